@@ -1,0 +1,201 @@
+// Header fields and the tag directory, read and set by profile handle.
+#include <ctime>
+#include <iterator>
+
+#include "api/registry.h"
+#include "core/convert.h"
+
+namespace {
+
+struct VersionCode {
+  double version;
+  uint32_t field;
+};
+constexpr VersionCode kVersions[] = {
+    {2.0, 0x02000000}, {2.1, 0x02100000}, {2.2, 0x02200000}, {4.0, 0x04000000}, {4.2, 0x04200000},
+};
+
+}  // namespace
+
+extern "C" {
+
+// Header fields held as a plain 32-bit number, each with a setter and a getter.
+#define TONIX_HEADER_INT_FIELDS(X) \
+  X(CMMType, cmmId)                \
+  X(ProfClass, deviceClass)        \
+  X(ColorSpace, colorSpace)        \
+  X(PCS, pcs)                      \
+  X(Platform, platform)            \
+  X(Manufacturer, manufacturer)    \
+  X(Model, model)                  \
+  X(RenderingIntent, renderingIntent) \
+  X(Creator, creator)
+
+#define TONIX_DEFINE_INT_FIELD(Name, field)                                           \
+  TONIX_API int TonixSet##Name(int h, int value) {                                    \
+    return WithProfile(h, [&](CPxlProfile& profile) {                                 \
+      profile.m_Header.field = static_cast<uint32_t>(value);                          \
+      return TONIX_OK;                                                                \
+    });                                                                               \
+  }                                                                                   \
+  TONIX_API int TonixGet##Name(int h, int* value) {                                   \
+    return GetField(h, value, [](const icProfileHeader& header, int& out) {           \
+      out = static_cast<int>(header.field);                                           \
+    });                                                                               \
+  }
+TONIX_HEADER_INT_FIELDS(TONIX_DEFINE_INT_FIELD)
+#undef TONIX_DEFINE_INT_FIELD
+
+TONIX_API int TonixGetSize(int h, int* size) {
+  return GetField(h, size, [](const icProfileHeader& header, int& out) { out = static_cast<int>(header.size); });
+}
+
+TONIX_API int TonixGetMagic(int h, int* sig) {
+  return GetField(h, sig, [](const icProfileHeader& header, int& out) { out = static_cast<int>(header.magic); });
+}
+
+TONIX_API int TonixSetVersion(int h, double version) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    for (const VersionCode& code : kVersions) {
+      if (code.version == version) {
+        profile.m_Header.version = code.field;
+        return TONIX_OK;
+      }
+    }
+    return TONIX_ERR_VALUE;
+  });
+}
+
+TONIX_API int TonixGetVersion(int h, double* version) {
+  return GetField(h, version, [](const icProfileHeader& header, double& out) {
+    uint32_t v = header.version;
+    double decoded = ((v >> 24) & 0xF) + (v >> 28) * 10.0;
+    decoded += ((v >> 20) & 0xF) / 10.0;
+    decoded += ((v >> 16) & 0xF) / 100.0;
+    out = static_cast<double>(static_cast<float>(decoded));
+  });
+}
+
+TONIX_API int TonixSetDateTime(int h, icDateTimeNumber when) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    profile.m_Header.date = when;
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetDateTime(int h, icDateTimeNumber* when) {
+  return GetField(h, when, [](const icProfileHeader& header, icDateTimeNumber& out) { out = header.date; });
+}
+
+TONIX_API int TonixSetCurrentDateTime(int h) {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  icDateTimeNumber when{};
+  if (gmtime_r(&now, &utc) != nullptr) {
+    when.year = static_cast<uint16_t>(utc.tm_year + 1900);
+    when.month = static_cast<uint16_t>(utc.tm_mon + 1);
+    when.day = static_cast<uint16_t>(utc.tm_mday);
+    when.hours = static_cast<uint16_t>(utc.tm_hour);
+    when.minutes = static_cast<uint16_t>(utc.tm_min);
+    when.seconds = static_cast<uint16_t>(utc.tm_sec);
+  }
+  return TonixSetDateTime(h, when);
+}
+
+TONIX_API int TonixSetFlags(int h, bool embedded, bool dependent) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    profile.m_Header.flags = (embedded ? 1u : 0u) | (dependent ? 2u : 0u);
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetFlags(int h, bool* embedded, bool* dependent) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    uint32_t flags = profile.m_Header.flags;
+    if (embedded != nullptr) *embedded = (flags & 1u) != 0;
+    if (dependent != nullptr) *dependent = (flags & 2u) != 0;
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixSetAttributes(int h, bool transparency, bool matte, bool negative, bool blackWhite) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    uint64_t low = (transparency ? 1u : 0u) | (matte ? 2u : 0u) | (negative ? 4u : 0u) | (blackWhite ? 8u : 0u);
+    profile.m_Header.attributes = (profile.m_Header.attributes & 0xFFFFFFFF00000000ull) | low;
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetAttributes(int h, bool* transparency, bool* matte, bool* negative, bool* blackWhite) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    uint64_t bits = profile.m_Header.attributes;
+    bool* outs[4] = {transparency, matte, negative, blackWhite};
+    for (int i = 0; i < 4; ++i) {
+      if (outs[i] != nullptr) *outs[i] = ((bits >> i) & 1u) != 0;
+    }
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetIlluminantXYZ(int h, double* x, double* y, double* z) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    const icXYZNumber& white = profile.m_Header.illuminant;
+    if (x != nullptr) *x = icFtoD(white.X);
+    if (y != nullptr) *y = icFtoD(white.Y);
+    if (z != nullptr) *z = icFtoD(white.Z);
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetProfileID(int h, unsigned char id[16]) {
+  if (id == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    for (int i = 0; i < 16; ++i) id[i] = profile.m_Header.profileID.ID8[i];
+    return TONIX_OK;
+  });
+}
+
+// ---- Tag directory --------------------------------------------------------------------------
+
+TONIX_API int TonixGetNumTag(int h, int* count) {
+  if (count == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    *count = static_cast<int>(profile.m_Tags.size());
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetTagInfo(int h, int index, int* sig, int* type, int* offset, int* size) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    if (index < 0 || static_cast<size_t>(index) >= profile.m_Tags.size()) return TONIX_ERR_NO_TAG;
+    const PxlTagEntry& entry = *std::next(profile.m_Tags.begin(), index);
+    if (sig != nullptr) *sig = static_cast<int>(entry.sig);
+    if (type != nullptr) *type = entry.tag != nullptr ? static_cast<int>(entry.tag->GetType()) : 0;
+    if (offset != nullptr) *offset = static_cast<int>(entry.offset);
+    if (size != nullptr) *size = static_cast<int>(entry.size);
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetTagTypeByTagIndex(int h, int index, int* type) {
+  return TonixGetTagInfo(h, index, nullptr, type, nullptr, nullptr);
+}
+
+TONIX_API int TonixGetTagTypeByTagSig(int h, int sig, int* type) {
+  if (type == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    CPxlTag* tag = profile.FindTag(static_cast<icTagSignature>(sig));
+    if (tag == nullptr) return TONIX_ERR_NO_TAG;
+    *type = static_cast<int>(tag->GetType());
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixDeleteTag(int h, int sig) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    profile.DeleteTag(static_cast<icTagSignature>(sig));
+    return TONIX_OK;
+  });
+}
+
+}  // extern "C"

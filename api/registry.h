@@ -1,0 +1,33 @@
+// The handle registry shared by every exported function that names a profile.
+#pragma once
+
+#include <new>
+
+#include "api/tonix.h"
+#include "core/profile.h"
+
+// The profile registered under `handle`, or null (also for 0 and negative handles).
+CPxlProfile* TonixGetTargetPxlProf(int handle);
+
+// Runs the body of an exported function so that no exception reaches the caller: an
+// allocation failure, or any other exception from the inner layer, becomes TONIX_ERR_FAILED.
+template <class Body>
+int TonixGuard(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (...) {
+    return TONIX_ERR_FAILED;
+  }
+}
+
+// Looks up the profile and runs `body(profile)` guarded; an unknown handle gives
+// TONIX_ERR_HANDLE. Pointer arguments that are checked before the handle are checked by
+// the caller before this.
+template <class Body>
+int WithProfile(int h, Body&& body) noexcept {
+  return TonixGuard([&] {
+    CPxlProfile* profile = TonixGetTargetPxlProf(h);
+    if (profile == nullptr) return TONIX_ERR_HANDLE;
+    return body(*profile);
+  });
+}

@@ -1,0 +1,27 @@
+// Fixed-point and colour-space conversions used throughout the model.
+#pragma once
+
+#include "core/types.h"
+
+extern const icFloatNumber icD50XYZ[3];    // 0.9642, 1.0, 0.8249
+extern const icFloatNumber icD50XYZxx[3];  // the same scaled by 100
+
+// float -> s15Fixed16, rounding half away from zero and clamping to the representable range.
+// Total: NaN gives 0.
+icS15Fixed16Number icDtoF(icFloatNumber v);
+// s15Fixed16 -> float, in single precision.
+icFloatNumber icFtoD(icS15Fixed16Number n);
+
+// Lab (L 0..100, a and b -128..127) to the 0..1 range of PCS values in lookup tables.
+void icLabToPcs(icFloatNumber lab[3]);
+// XYZ to the 0..1 range of PCS values in lookup tables (1 + 32767/32768 maps to 1).
+void icXyzToPcs(icFloatNumber xyz[3]);
+// result := a x b for row-major 3x3 matrices; `result` must not alias `a` or `b`.
+void icMatrixMultiply3x3(icFloatNumber result[9], const icFloatNumber a[9], const icFloatNumber b[9]);
+
+// Signature to text: four characters (trailing zero bytes dropped), or "XXXXXXXXh" in
+// hexadecimal when a byte is unprintable or a zero byte is followed by another byte.
+// `buffer` holds at least 10 bytes.
+char* icGetSigStr(char* buffer, icUInt32Number sig);
+// Text of one to four characters to a signature, padded with blanks; '????' otherwise.
+icUInt32Number icGetSigVal(const char* text);

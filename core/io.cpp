@@ -1,0 +1,283 @@
+#include "core/io.h"
+
+#include <climits>
+#include <cstring>
+
+namespace {
+
+// Reverses each complete `width`-byte group of `bytes` into host order (the host is
+// little-endian; the format is big-endian).
+void SwapGroups(unsigned char* bytes, int groups, int width) {
+  for (int g = 0; g < groups; ++g) {
+    unsigned char* p = bytes + static_cast<size_t>(g) * width;
+    for (int i = 0, j = width - 1; i < j; ++i, --j) {
+      unsigned char t = p[i];
+      p[i] = p[j];
+      p[j] = t;
+    }
+  }
+}
+
+// Reads `count` values of `width` bytes with one Read8 and converts the complete ones.
+int ReadGroups(CPxlIO* io, void* values, int count, int width) {
+  if (count <= 0) return 0;
+  if (count > INT_MAX / width) return 0;
+  int got = io->Read8(values, count * width);
+  int whole = got / width;
+  SwapGroups(static_cast<unsigned char*>(values), whole, width);
+  return whole;
+}
+
+// Writes values one by one, each reversed into a local copy; stops at the first short write.
+int WriteGroups(CPxlIO* io, const void* values, int count, int width) {
+  const unsigned char* src = static_cast<const unsigned char*>(values);
+  unsigned char local[8];
+  for (int i = 0; i < count; ++i) {
+    const unsigned char* v = src + static_cast<size_t>(i) * width;
+    for (int b = 0; b < width; ++b) local[b] = v[width - 1 - b];
+    if (io->Write8(local, width) != width) return i;
+  }
+  return count;
+}
+
+}  // namespace
+
+// ---- CPxlIO -------------------------------------------------------------------------------
+
+int CPxlIO::Read8(void*, int) { return 0; }
+int CPxlIO::Write8(void*, int) { return 0; }
+int CPxlIO::GetLength() { return 0; }
+int CPxlIO::Seek(int, icSeekVal) { return -1; }
+int CPxlIO::Tell() { return 0; }
+
+int CPxlIO::Read16(void* values, int count) { return ReadGroups(this, values, count, 2); }
+int CPxlIO::Read32(void* values, int count) { return ReadGroups(this, values, count, 4); }
+int CPxlIO::Read64(void* values, int count) { return ReadGroups(this, values, count, 8); }
+int CPxlIO::Write16(void* values, int count) { return WriteGroups(this, values, count, 2); }
+int CPxlIO::Write32(void* values, int count) { return WriteGroups(this, values, count, 4); }
+int CPxlIO::Write64(void* values, int count) { return WriteGroups(this, values, count, 8); }
+
+int CPxlIO::Read8Float(void* values, int count) {
+  float* out = static_cast<float*>(values);
+  for (int i = 0; i < count; ++i) {
+    unsigned char b;
+    if (Read8(&b, 1) != 1) return i;
+    out[i] = static_cast<float>(b) / 255.0f;
+  }
+  return count;
+}
+
+int CPxlIO::Write8Float(void* values, int count) {
+  const float* in = static_cast<const float*>(values);
+  for (int i = 0; i < count; ++i) {
+    float v = in[i];
+    unsigned char b;
+    if (v > 1.0f) {
+      b = 255;
+    } else if (v < 0.0f) {
+      b = 0;
+    } else if (v == v) {
+      b = static_cast<unsigned char>(static_cast<int>(static_cast<double>(v) * 255.0 + 0.5));
+    } else {
+      b = 0;  // NaN has no sample value
+    }
+    if (Write8(&b, 1) != 1) return i;
+  }
+  return count;
+}
+
+int CPxlIO::Read16Float(void* values, int count) {
+  float* out = static_cast<float*>(values);
+  for (int i = 0; i < count; ++i) {
+    uint16_t u;
+    if (Read16(&u, 1) != 1) return i;
+    out[i] = static_cast<float>(u) / 65535.0f;
+  }
+  return count;
+}
+
+int CPxlIO::Write16Float(void* values, int count) {
+  const float* in = static_cast<const float*>(values);
+  for (int i = 0; i < count; ++i) {
+    float v = in[i];
+    uint16_t u;
+    if (v > 1.0f) {
+      u = 65535;
+    } else if (v < 0.0f) {
+      u = 0;
+    } else if (v == v) {
+      u = static_cast<uint16_t>(static_cast<int>(static_cast<double>(v) * 65535.0 + 0.5));
+    } else {
+      u = 0;  // NaN has no sample value
+    }
+    if (Write16(&u, 1) != 1) return i;
+  }
+  return count;
+}
+
+int CPxlIO::ReadFloat32Float(void* values, int count) { return Read32(values, count); }
+int CPxlIO::WriteFloat32Float(void* values, int count) { return Write32(values, count); }
+
+bool CPxlIO::Align32() {
+  int length = GetLength();
+  if (length % 4 == 0) return true;
+  if (Seek(0, icSeekEnd) < 0) return false;
+  unsigned char zeros[4] = {0, 0, 0, 0};
+  int pad = 4 - length % 4;
+  return Write8(zeros, pad) == pad;
+}
+
+bool CPxlIO::Sync32(unsigned int base) {
+  int position = Tell();
+  if (position < 0) return false;
+  uint64_t rem = base & 3u;
+  uint64_t target = ((static_cast<uint64_t>(position) + 3 - rem) & ~uint64_t{3}) + rem;
+  if (target > INT_MAX) return false;
+  return Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
+}
+
+bool CPxlIO::Holds(uint64_t count) {
+  int position = Tell();
+  int length = GetLength();
+  if (position < 0 || length < position) return false;
+  return count <= static_cast<uint64_t>(length - position);
+}
+
+// ---- CPxlFileIO ---------------------------------------------------------------------------
+
+CPxlFileIO::~CPxlFileIO() { Close(); }
+
+bool CPxlFileIO::Open(const char* path, const char* mode) {
+  Close();
+  if (path == nullptr || mode == nullptr) return false;
+  file_ = std::fopen(path, mode);
+  return file_ != nullptr;
+}
+
+void CPxlFileIO::Close() {
+  if (file_ != nullptr) {
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+int CPxlFileIO::Read8(void* buffer, int count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  return static_cast<int>(std::fread(buffer, 1, static_cast<size_t>(count), file_));
+}
+
+int CPxlFileIO::Write8(void* buffer, int count) {
+  if (file_ == nullptr || count <= 0) return 0;
+  return static_cast<int>(std::fwrite(buffer, 1, static_cast<size_t>(count), file_));
+}
+
+int CPxlFileIO::GetLength() {
+  if (file_ == nullptr) return 0;
+  std::fflush(file_);
+  long here = std::ftell(file_);
+  if (here < 0 || std::fseek(file_, 0, SEEK_END) != 0) return 0;
+  long end = std::ftell(file_);
+  std::fseek(file_, here, SEEK_SET);
+  if (end < 0 || end > INT_MAX) return 0;
+  return static_cast<int>(end);
+}
+
+int CPxlFileIO::Seek(int offset, icSeekVal origin) {
+  if (file_ == nullptr) return -1;
+  if (std::fseek(file_, offset, static_cast<int>(origin)) != 0) return -1;
+  long here = std::ftell(file_);
+  return (here < 0 || here > INT_MAX) ? -1 : static_cast<int>(here);
+}
+
+int CPxlFileIO::Tell() {
+  if (file_ == nullptr) return -1;
+  long here = std::ftell(file_);
+  return (here < 0 || here > INT_MAX) ? -1 : static_cast<int>(here);
+}
+
+// ---- CPxlMemIO ----------------------------------------------------------------------------
+
+bool CPxlMemIO::Attach(unsigned char* buffer, unsigned int size, bool write) {
+  if (buffer == nullptr) return false;
+  Close();
+  // Positions are 32-bit signed at the interface: a stream is at most 2 GiB - 1 long.
+  if (size > static_cast<unsigned int>(INT_MAX)) size = INT_MAX;
+  buffer_ = buffer;
+  capacity_ = size;
+  length_ = write ? 0 : size;
+  position_ = 0;
+  return true;
+}
+
+void CPxlMemIO::Close() {
+  buffer_ = nullptr;
+  length_ = capacity_ = position_ = 0;
+}
+
+int CPxlMemIO::Read8(void* buffer, int count) {
+  if (buffer_ == nullptr || count <= 0) return 0;
+  uint32_t n = length_ - position_;
+  if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
+  std::memcpy(buffer, buffer_ + position_, n);
+  position_ += n;
+  return static_cast<int>(n);
+}
+
+int CPxlMemIO::Write8(void* buffer, int count) {
+  if (buffer_ == nullptr || count <= 0) return 0;
+  uint32_t n = capacity_ - position_;
+  if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
+  std::memcpy(buffer_ + position_, buffer, n);
+  position_ += n;
+  if (position_ > length_) length_ = position_;
+  return static_cast<int>(n);
+}
+
+int CPxlMemIO::GetLength() { return buffer_ == nullptr ? 0 : static_cast<int>(length_); }
+
+int CPxlMemIO::Seek(int offset, icSeekVal origin) {
+  if (buffer_ == nullptr) return -1;
+  int64_t base = origin == icSeekSet ? 0 : origin == icSeekCur ? position_ : length_;
+  int64_t target = base + offset;
+  if (target < 0 || target > capacity_) return -1;
+  if (target > length_) {
+    std::memset(buffer_ + length_, 0, static_cast<size_t>(target - length_));
+    length_ = static_cast<uint32_t>(target);
+  }
+  position_ = static_cast<uint32_t>(target);
+  return static_cast<int>(position_);
+}
+
+int CPxlMemIO::Tell() { return buffer_ == nullptr ? -1 : static_cast<int>(position_); }
+
+// ---- CPxlGrowIO ---------------------------------------------------------------------------
+
+int CPxlGrowIO::Read8(void* buffer, int count) {
+  if (count <= 0 || position_ >= bytes_.size()) return 0;
+  size_t n = bytes_.size() - position_;
+  if (static_cast<size_t>(count) < n) n = static_cast<size_t>(count);
+  std::memcpy(buffer, bytes_.data() + position_, n);
+  position_ += n;
+  return static_cast<int>(n);
+}
+
+int CPxlGrowIO::Write8(void* buffer, int count) {
+  if (count <= 0) return 0;
+  size_t room = static_cast<size_t>(INT_MAX) - position_;
+  size_t n = static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room;
+  if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
+  std::memcpy(bytes_.data() + position_, buffer, n);
+  position_ += n;
+  return static_cast<int>(n);
+}
+
+int CPxlGrowIO::Seek(int offset, icSeekVal origin) {
+  int64_t base = origin == icSeekSet ? 0
+                 : origin == icSeekCur ? static_cast<int64_t>(position_)
+                                       : static_cast<int64_t>(bytes_.size());
+  int64_t target = base + offset;
+  if (target < 0 || target > INT_MAX) return -1;
+  if (static_cast<size_t>(target) > bytes_.size()) bytes_.resize(static_cast<size_t>(target), 0);
+  position_ = static_cast<size_t>(target);
+  return static_cast<int>(target);
+}

@@ -1,0 +1,100 @@
+// Byte streams: every byte of a profile enters and leaves through one. Numbers are stored
+// most significant byte first; normalised 8- and 16-bit samples convert to and from float.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+enum icSeekVal { icSeekSet = 0, icSeekCur = 1, icSeekEnd = 2 };
+
+class CPxlIO {
+ public:
+  virtual ~CPxlIO() = default;
+  virtual void Close() {}
+  virtual int Read8(void* buffer, int count);
+  virtual int Write8(void* buffer, int count);
+  virtual int GetLength();
+  virtual int Seek(int offset, icSeekVal origin);
+  virtual int Tell();
+
+  int Read16(void* values, int count);
+  int Read32(void* values, int count);
+  int Read64(void* values, int count);
+  int Write16(void* values, int count);
+  int Write32(void* values, int count);
+  int Write64(void* values, int count);
+
+  int Read8Float(void* values, int count);
+  int Write8Float(void* values, int count);
+  int Read16Float(void* values, int count);
+  int Write16Float(void* values, int count);
+  int ReadFloat32Float(void* values, int count);
+  int WriteFloat32Float(void* values, int count);
+
+  bool Align32();
+  bool Sync32(unsigned int base);
+
+  // True when `count` more bytes can be read from the current position. Readers call it
+  // with counts computed in 64 bits from what a file announces, before allocating anything
+  // for them, so a hostile count fails here instead of in an allocation.
+  bool Holds(uint64_t count);
+};
+
+class CPxlFileIO : public CPxlIO {
+ public:
+  CPxlFileIO() = default;
+  CPxlFileIO(const CPxlFileIO&) = delete;
+  CPxlFileIO& operator=(const CPxlFileIO&) = delete;
+  ~CPxlFileIO() override;
+
+  bool Open(const char* path, const char* mode);
+  void Close() override;
+  int Read8(void* buffer, int count) override;
+  int Write8(void* buffer, int count) override;
+  int GetLength() override;
+  int Seek(int offset, icSeekVal origin) override;
+  int Tell() override;
+
+ private:
+  FILE* file_ = nullptr;
+};
+
+class CPxlMemIO : public CPxlIO {
+ public:
+  CPxlMemIO() = default;
+  CPxlMemIO(const CPxlMemIO&) = delete;
+  CPxlMemIO& operator=(const CPxlMemIO&) = delete;
+  ~CPxlMemIO() override { Close(); }
+
+  bool Attach(unsigned char* buffer, unsigned int size, bool write);
+  void Close() override;
+  int Read8(void* buffer, int count) override;
+  int Write8(void* buffer, int count) override;
+  int GetLength() override;
+  int Seek(int offset, icSeekVal origin) override;
+  int Tell() override;
+
+ private:
+  unsigned char* buffer_ = nullptr;
+  uint32_t length_ = 0;
+  uint32_t capacity_ = 0;
+  uint32_t position_ = 0;
+};
+
+// A memory stream that owns its bytes and grows as it is written; the profile writer lays
+// an image out here before it reaches a caller's buffer or a file.
+class CPxlGrowIO : public CPxlIO {
+ public:
+  int Read8(void* buffer, int count) override;
+  int Write8(void* buffer, int count) override;
+  int GetLength() override { return static_cast<int>(bytes_.size()); }
+  int Seek(int offset, icSeekVal origin) override;
+  int Tell() override { return static_cast<int>(position_); }
+
+  const std::vector<unsigned char>& Bytes() const { return bytes_; }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  size_t position_ = 0;
+};

@@ -1,0 +1,406 @@
+#include "core/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "core/convert.h"
+
+namespace {
+
+uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+uint32_t Get32(const unsigned char* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+}
+uint64_t Get64(const unsigned char* p) { return (static_cast<uint64_t>(Get32(p)) << 32) | Get32(p + 4); }
+void Put16(unsigned char* p, uint16_t v) {
+  p[0] = static_cast<unsigned char>(v >> 8);
+  p[1] = static_cast<unsigned char>(v);
+}
+void Put32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v >> 24);
+  p[1] = static_cast<unsigned char>(v >> 16);
+  p[2] = static_cast<unsigned char>(v >> 8);
+  p[3] = static_cast<unsigned char>(v);
+}
+void Put64(unsigned char* p, uint64_t v) {
+  Put32(p, static_cast<uint32_t>(v >> 32));
+  Put32(p + 4, static_cast<uint32_t>(v));
+}
+
+constexpr icTagSignature kA2B[3] = {icSig('A', '2', 'B', '0'), icSig('A', '2', 'B', '1'), icSig('A', '2', 'B', '2')};
+constexpr icTagSignature kB2A[3] = {icSig('B', '2', 'A', '0'), icSig('B', '2', 'A', '1'), icSig('B', '2', 'A', '2')};
+constexpr icTagSignature kGamut = icSig('g', 'a', 'm', 't');
+constexpr icTagSignature kNamedColor2 = icSig('n', 'c', 'l', '2');
+
+bool IsOneOf(icTagSignature sig, const icTagSignature (&set)[3]) {
+  return sig == set[0] || sig == set[1] || sig == set[2];
+}
+
+// Bodies of distinct tags may overlap in a hostile file. Their total may be this many
+// times the image's length before the read is refused, which keeps memory in proportion
+// to the input; a well-formed profile never comes near it.
+constexpr uint64_t kBodyBudgetFactor = 16;
+
+}  // namespace
+
+CPxlProfile::CPxlProfile() { std::memset(&m_Header, 0, sizeof(m_Header)); }
+
+CPxlProfile::~CPxlProfile() { Cleanup(); }
+
+void CPxlProfile::InitHeader() {
+  std::memset(&m_Header, 0, sizeof(m_Header));
+  m_Header.size = 0;
+  m_Header.cmmId = icSig('Z', 'O', 'L', 'T');
+  m_Header.version = 0x04000000;
+  m_Header.deviceClass = 0;
+  m_Header.colorSpace = 0;
+  m_Header.pcs = icSigLabData;
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  if (gmtime_r(&now, &utc) != nullptr) {
+    m_Header.date.year = static_cast<uint16_t>(utc.tm_year + 1900);
+    m_Header.date.month = static_cast<uint16_t>(utc.tm_mon + 1);
+    m_Header.date.day = static_cast<uint16_t>(utc.tm_mday);
+    m_Header.date.hours = static_cast<uint16_t>(utc.tm_hour);
+    m_Header.date.minutes = static_cast<uint16_t>(utc.tm_min);
+    m_Header.date.seconds = static_cast<uint16_t>(utc.tm_sec);
+  }
+  m_Header.magic = icMagicNumber;
+  m_Header.illuminant.X = icDtoF(icD50XYZ[0]);
+  m_Header.illuminant.Y = icDtoF(icD50XYZ[1]);
+  m_Header.illuminant.Z = icDtoF(icD50XYZ[2]);
+  m_Header.creator = icSig('Z', 'O', 'L', 'T');
+}
+
+bool CPxlProfile::ReadHeader(CPxlIO* stream) {
+  unsigned char h[kProfileHeaderSize];
+  if (stream->Read8(h, sizeof(h)) != static_cast<int>(sizeof(h))) return false;
+  icProfileHeader& H = m_Header;
+  H.size = Get32(h);
+  H.cmmId = Get32(h + 4);
+  H.version = Get32(h + 8);
+  H.deviceClass = Get32(h + 12);
+  H.colorSpace = Get32(h + 16);
+  H.pcs = Get32(h + 20);
+  H.date.year = Get16(h + 24);
+  H.date.month = Get16(h + 26);
+  H.date.day = Get16(h + 28);
+  H.date.hours = Get16(h + 30);
+  H.date.minutes = Get16(h + 32);
+  H.date.seconds = Get16(h + 34);
+  H.magic = Get32(h + 36);
+  H.platform = Get32(h + 40);
+  H.flags = Get32(h + 44);
+  H.manufacturer = Get32(h + 48);
+  H.model = Get32(h + 52);
+  H.attributes = Get64(h + 56);
+  H.renderingIntent = Get32(h + 64);
+  H.illuminant.X = static_cast<int32_t>(Get32(h + 68));
+  H.illuminant.Y = static_cast<int32_t>(Get32(h + 72));
+  H.illuminant.Z = static_cast<int32_t>(Get32(h + 76));
+  H.creator = Get32(h + 80);
+  std::memcpy(H.profileID.ID8, h + 84, 16);
+  std::memcpy(H.reserved, h + 100, 28);
+  return true;
+}
+
+bool CPxlProfile::WriteHeader(CPxlIO* stream) {
+  unsigned char h[kProfileHeaderSize];
+  const icProfileHeader& H = m_Header;
+  Put32(h, H.size);
+  Put32(h + 4, H.cmmId);
+  Put32(h + 8, H.version);
+  Put32(h + 12, H.deviceClass);
+  Put32(h + 16, H.colorSpace);
+  Put32(h + 20, H.pcs);
+  Put16(h + 24, H.date.year);
+  Put16(h + 26, H.date.month);
+  Put16(h + 28, H.date.day);
+  Put16(h + 30, H.date.hours);
+  Put16(h + 32, H.date.minutes);
+  Put16(h + 34, H.date.seconds);
+  Put32(h + 36, H.magic);
+  Put32(h + 40, H.platform);
+  Put32(h + 44, H.flags);
+  Put32(h + 48, H.manufacturer);
+  Put32(h + 52, H.model);
+  Put64(h + 56, H.attributes);
+  Put32(h + 64, H.renderingIntent);
+  Put32(h + 68, static_cast<uint32_t>(H.illuminant.X));
+  Put32(h + 72, static_cast<uint32_t>(H.illuminant.Y));
+  Put32(h + 76, static_cast<uint32_t>(H.illuminant.Z));
+  Put32(h + 80, H.creator);
+  std::memcpy(h + 84, H.profileID.ID8, 16);
+  std::memcpy(h + 100, H.reserved, 28);
+  return stream->Write8(h, sizeof(h)) == static_cast<int>(sizeof(h));
+}
+
+bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
+  if (entry.offset < kProfileHeaderSize || entry.size == 0) return false;
+  if (entry.offset > static_cast<uint32_t>(INT_MAX)) return false;
+  int offset = static_cast<int>(entry.offset);
+  if (stream->Seek(offset, icSeekSet) != offset) return false;
+  icTagTypeSignature type = 0;
+  if (stream->Read32(&type, 1) != 1) return false;
+  std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
+  if (!tag) return false;
+  if (stream->Seek(offset, icSeekSet) != offset) return false;
+  if (!tag->Read(entry.size, stream)) return false;
+
+  const icProfileHeader& H = m_Header;
+  if (IsOneOf(entry.sig, kA2B)) {
+    if (tag->IsMBBType()) tag->SetColorSpaces(H.colorSpace, H.pcs);
+  } else if (IsOneOf(entry.sig, kB2A)) {
+    if (tag->IsMBBType()) tag->SetColorSpaces(H.pcs, H.colorSpace);
+  } else if (entry.sig == kGamut) {
+    if (tag->IsMBBType()) tag->SetColorSpaces(H.pcs, kGamut);
+  } else if (entry.sig == kNamedColor2) {
+    if (tag->GetType() == kNamedColor2) tag->SetColorSpaces(H.pcs, H.colorSpace);
+  }
+  m_TagVals.push_back(PxlTagPtr{tag.get()});
+  entry.tag = tag.release();
+  return true;
+}
+
+bool CPxlProfile::Read(CPxlIO* stream) {
+  Cleanup();
+  if (stream == nullptr) return false;
+  bool ok = [&] {
+    if (stream->Seek(0, icSeekSet) != 0) return false;
+    if (!ReadHeader(stream)) return false;
+    if (m_Header.magic != icMagicNumber) return false;
+    uint32_t count = 0;
+    if (stream->Read32(&count, 1) != 1) return false;
+    // The table must be present in full before any entry is set aside for it.
+    if (!stream->Holds(uint64_t{12} * count)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t row[3];
+      if (stream->Read32(row, 3) != 3) return false;
+      m_Tags.push_back(PxlTagEntry{row[0], row[1], row[2], nullptr});
+    }
+    uint64_t budget = kBodyBudgetFactor * static_cast<uint64_t>(stream->GetLength());
+    uint64_t loaded = 0;
+    // Entries with the offset of an earlier entry share its object (sizes are not compared).
+    std::unordered_map<uint32_t, CPxlTag*> byOffset;
+    for (PxlTagEntry& entry : m_Tags) {
+      if (entry.tag != nullptr) continue;
+      auto shared = byOffset.find(entry.offset);
+      if (shared != byOffset.end()) {
+        entry.tag = shared->second;
+        continue;
+      }
+      loaded += entry.size;
+      if (loaded > budget) return false;
+      if (!LoadTag(entry, stream)) return false;
+      byOffset.emplace(entry.offset, entry.tag);
+    }
+    return true;
+  }();
+  if (!ok) Cleanup();
+  return ok;
+}
+
+bool CPxlProfile::Write(CPxlIO* stream) {
+  if (stream == nullptr) return false;
+  bool ok = stream->Seek(0, icSeekSet) == 0;
+  ok = WriteHeader(stream) && ok;
+  uint32_t count = 0;
+  for (const PxlTagEntry& entry : m_Tags) {
+    if (entry.tag != nullptr) ++count;
+  }
+  ok = stream->Write32(&count, 1) == 1 && ok;
+
+  int tableStart = stream->GetLength();
+  for (PxlTagEntry& entry : m_Tags) {
+    if (entry.tag == nullptr) continue;
+    entry.offset = entry.size = 0;
+    uint32_t row[3] = {entry.sig, 0, 0};
+    ok = stream->Write32(row, 3) == 3 && ok;
+  }
+
+  std::unordered_map<const CPxlTag*, const PxlTagEntry*> written;
+  for (PxlTagEntry& entry : m_Tags) {
+    if (entry.tag == nullptr) continue;
+    auto first = written.find(entry.tag);
+    if (first != written.end()) {
+      entry.offset = first->second->offset;
+      entry.size = first->second->size;
+      continue;
+    }
+    int start = stream->GetLength();
+    ok = stream->Seek(start, icSeekSet) == start && ok;
+    ok = entry.tag->Write(stream) && ok;
+    entry.offset = static_cast<uint32_t>(start);
+    entry.size = static_cast<uint32_t>(stream->GetLength() - start);
+    ok = stream->Align32() && ok;
+    written.emplace(entry.tag, &entry);
+  }
+
+  ok = stream->Seek(tableStart, icSeekSet) == tableStart && ok;
+  for (const PxlTagEntry& entry : m_Tags) {
+    if (entry.tag == nullptr) continue;
+    uint32_t row[3] = {entry.sig, entry.offset, entry.size};
+    ok = stream->Write32(row, 3) == 3 && ok;
+  }
+
+  m_Header.size = static_cast<uint32_t>(stream->GetLength());
+  ok = stream->Seek(0, icSeekSet) == 0 && ok;
+  uint32_t size = m_Header.size;
+  ok = stream->Write32(&size, 1) == 1 && ok;
+  return ok;
+}
+
+CPxlTag* CPxlProfile::FindTag(icTagSignature sig) {
+  PxlTagEntry* entry = GetTag(sig);
+  return entry != nullptr ? entry->tag : nullptr;
+}
+
+PxlTagEntry* CPxlProfile::GetTag(icTagSignature sig) {
+  for (PxlTagEntry& entry : m_Tags) {
+    if (entry.sig == sig) return &entry;
+  }
+  return nullptr;
+}
+
+PxlTagEntry* CPxlProfile::GetTag(CPxlTag* tag) {
+  for (PxlTagEntry& entry : m_Tags) {
+    if (entry.tag == tag) return &entry;
+  }
+  return nullptr;
+}
+
+bool CPxlProfile::AttachTag(icTagSignature sig, CPxlTag* tag) {
+  if (PxlTagEntry* existing = GetTag(sig)) return existing->tag == tag;
+  bool known = false;
+  for (const PxlTagPtr& owned : m_TagVals) {
+    if (owned.ptr == tag) {
+      known = true;
+      break;
+    }
+  }
+  // Reserve both nodes before changing anything, so an allocation failure leaves the
+  // profile as it was and the caller still owning `tag`.
+  std::list<PxlTagEntry> entry{PxlTagEntry{sig, 0, 0, tag}};
+  std::list<PxlTagPtr> owned;
+  if (!known) owned.push_back(PxlTagPtr{tag});
+  m_Tags.splice(m_Tags.end(), entry);
+  m_TagVals.splice(m_TagVals.end(), owned);
+  return true;
+}
+
+bool CPxlProfile::DeleteTag(icTagSignature sig) {
+  auto it = m_Tags.begin();
+  while (it != m_Tags.end() && it->sig != sig) ++it;
+  if (it == m_Tags.end()) return false;
+  CPxlTag* tag = it->tag;
+  m_Tags.erase(it);
+  if (tag == nullptr || GetTag(tag) != nullptr) return true;
+  if (DetachTag(tag)) delete tag;
+  return true;
+}
+
+bool CPxlProfile::DetachTag(CPxlTag* tag) {
+  if (tag == nullptr) return false;
+  auto it = m_TagVals.begin();
+  while (it != m_TagVals.end() && it->ptr != tag) ++it;
+  if (it == m_TagVals.end()) return false;
+  m_TagVals.erase(it);
+  m_Tags.remove_if([tag](const PxlTagEntry& entry) { return entry.tag == tag; });
+  return true;
+}
+
+void CPxlProfile::Cleanup() {
+  for (PxlTagPtr& owned : m_TagVals) delete owned.ptr;
+  m_TagVals.clear();
+  m_Tags.clear();
+  std::memset(&m_Header, 0, sizeof(m_Header));
+}
+
+// ---- Files --------------------------------------------------------------------------------
+
+CPxlProfile* ReadPxlProfile(const char* path) {
+  CPxlFileIO file;
+  if (!file.Open(path, "rb")) return nullptr;
+  // Parse from memory: one read of the file, and every bounds check against its real length.
+  int length = file.GetLength();
+  if (length <= 0) return nullptr;
+  std::vector<unsigned char> bytes(static_cast<size_t>(length));
+  if (file.Read8(bytes.data(), length) != length) return nullptr;
+  file.Close();
+  CPxlMemIO memory;
+  memory.Attach(bytes.data(), static_cast<unsigned>(length), false);
+  std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
+  if (!profile->Read(&memory)) return nullptr;
+  return profile.release();
+}
+
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes) {
+  if (profile == nullptr) return false;
+  CPxlGrowIO stream;
+  if (!profile->Write(&stream)) return false;
+  bytes = stream.Bytes();
+  return true;
+}
+
+namespace {
+
+// Writes all of `bytes` to the open descriptor; false on any error.
+bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SavePxlProfile(const char* path, CPxlProfile* profile) {
+  if (path == nullptr || profile == nullptr || *path == 0) return false;
+  std::vector<unsigned char> bytes;
+  if (!SerializePxlProfile(profile, bytes)) return false;
+
+  // Write next to the real file (through a symbolic link, if the path is one), so the
+  // final rename replaces that file and never crosses file systems.
+  std::string target = path;
+  if (char* real = ::realpath(path, nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  mode_t mode;
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0) {
+    if (!S_ISREG(existing.st_mode)) return false;
+    mode = existing.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  std::string temp = target + ".XXXXXX";
+  int fd = ::mkstemp(&temp[0]);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}

@@ -1,0 +1,65 @@
+// The in-memory profile: header, tag directory and the tag objects it owns.
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "core/io.h"
+#include "core/tag.h"
+#include "core/types.h"
+
+// One row of the tag directory. Several rows may point to one tag object (a shared tag).
+struct PxlTagEntry {
+  icTagSignature sig = 0;
+  icUInt32Number offset = 0;  // from the start of the profile, as last read or written
+  icUInt32Number size = 0;    // body length, as last read or written
+  CPxlTag* tag = nullptr;     // not owned by the entry
+};
+
+struct PxlTagPtr {
+  CPxlTag* ptr = nullptr;
+};
+
+class CPxlProfile {
+ public:
+  CPxlProfile();
+  CPxlProfile(const CPxlProfile&) = delete;
+  CPxlProfile& operator=(const CPxlProfile&) = delete;
+  virtual ~CPxlProfile();
+
+  // Sets every header field to the value of a new profile (version 4.0, D50, created now).
+  void InitHeader();
+  // Replaces the whole content with the profile in `stream`; on failure the profile is
+  // left empty (zero header, no tags).
+  bool Read(CPxlIO* stream);
+  // Writes the whole profile from position 0 and updates the size field and the offset and
+  // size of every directory entry. False when a tag writer or a stream write fails.
+  bool Write(CPxlIO* stream);
+
+  CPxlTag* FindTag(icTagSignature sig);
+  PxlTagEntry* GetTag(icTagSignature sig);
+  PxlTagEntry* GetTag(CPxlTag* tag);
+  // Adds `tag` under `sig`; the profile owns it on success. Refused (false, the caller keeps
+  // the object) when `sig` is already there with another object.
+  bool AttachTag(icTagSignature sig, CPxlTag* tag);
+  bool DeleteTag(icTagSignature sig);
+  bool DetachTag(CPxlTag* tag);
+  void Cleanup();
+
+  icProfileHeader m_Header;
+  std::list<PxlTagEntry> m_Tags;
+  std::list<PxlTagPtr> m_TagVals;
+
+ private:
+  bool ReadHeader(CPxlIO* stream);
+  bool WriteHeader(CPxlIO* stream);
+  bool LoadTag(PxlTagEntry& entry, CPxlIO* stream);
+};
+
+// Reads a profile file; null when it does not open or does not parse.
+CPxlProfile* ReadPxlProfile(const char* path);
+// Serialises `profile` into `bytes`; false when the image could not be written whole.
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes);
+// Saves `profile` to `path`. The image goes to a temporary file beside the target, which
+// replaces the target only once it was written, flushed and closed without error.
+bool SavePxlProfile(const char* path, CPxlProfile* profile);

@@ -1,0 +1,109 @@
+// The tag interface, the tag of an unknown type, and the tag factory.
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/io.h"
+#include "core/types.h"
+
+class CPxlProfile;
+
+// Every tag body starts with its type signature and four reserved bytes; `reserved_`
+// keeps those bytes so they are written back as read.
+class CPxlTag {
+ public:
+  CPxlTag() = default;
+  virtual CPxlTag* NewCopy() const = 0;
+  virtual ~CPxlTag() = default;
+  virtual icTagTypeSignature GetType() const { return 0xFFFFFFFFu; }
+  virtual bool IsArrayType() const { return false; }
+  virtual bool IsMBBType() const { return false; }
+  virtual const char* GetClassName() const { return "CPxlTag"; }
+  virtual void* GetExtension() { return nullptr; }
+  virtual bool IsSupported() const { return true; }
+  // Reads the body (type signature first) from `stream`; `size` is the body length from
+  // the tag table. True only when everything needed was read and agrees with `size`.
+  virtual bool Read(unsigned int size, CPxlIO* stream) {
+    (void)size;
+    (void)stream;
+    return false;
+  }
+  // Writes the whole body at the stream's position; true only when every write succeeded.
+  virtual bool Write(CPxlIO* stream) {
+    (void)stream;
+    return false;
+  }
+  // Lookup-table and named-colour tags interpret their data by the colour spaces on each
+  // side; the profile reader tells them after reading. Other tags ignore it.
+  virtual void SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) {
+    (void)input;
+    (void)output;
+  }
+  virtual void Describe(std::string& text) const { (void)text; }
+  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+    (void)sig;
+    (void)report;
+    (void)profile;
+  }
+
+  // A new object of the class registered for `type`; an unknown tag for any other type.
+  static CPxlTag* Create(icTagTypeSignature type);
+
+  icUInt32Number m_nReserved = 0;
+
+ protected:
+  CPxlTag(const CPxlTag&) = default;
+  CPxlTag& operator=(const CPxlTag&) = default;
+};
+
+// A tag whose type has no class here: the body is kept verbatim and written back unchanged.
+class CPxlTagUnknown : public CPxlTag {
+ public:
+  explicit CPxlTagUnknown(icTagTypeSignature type = icSigUnknownType) : m_nType(type) {}
+  CPxlTag* NewCopy() const override { return new CPxlTagUnknown(*this); }
+  icTagTypeSignature GetType() const override { return m_nType; }
+  const char* GetClassName() const override { return "CPxlTagUnknown"; }
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+
+  // Everything after the type signature, reserved bytes included.
+  const std::vector<icUInt8Number>& Data() const { return m_data; }
+
+ private:
+  icTagTypeSignature m_nType;
+  std::vector<icUInt8Number> m_data;
+};
+
+class IPxlTagFactory {
+ public:
+  virtual ~IPxlTagFactory() = default;
+  virtual CPxlTag* CreateTag(icTagTypeSignature type) = 0;
+  virtual const char* GetTagSigName(icTagSignature sig) = 0;
+  virtual const char* GetTagTypeSigName(icTagTypeSignature type) = 0;
+};
+
+class CPxlSpecTagFactory : public IPxlTagFactory {
+ public:
+  CPxlTag* CreateTag(icTagTypeSignature type) override;
+  const char* GetTagSigName(icTagSignature sig) override;
+  const char* GetTagTypeSigName(icTagTypeSignature type) override;
+};
+
+// The process-wide list of tag factories, newest first; it owns them.
+class CPxlTagCreator {
+ public:
+  static CPxlTagCreator* GetInstance();
+  ~CPxlTagCreator();
+
+  CPxlTag* DoCreateTag(icTagTypeSignature type);
+  const char* DoGetTagSigName(icTagSignature sig);
+  const char* DoGetTagTypeSigName(icTagTypeSignature type);
+  void DoPushFactory(IPxlTagFactory* factory);
+  IPxlTagFactory* DoPopFactory(bool all = false);
+
+ private:
+  CPxlTagCreator() = default;
+  std::list<IPxlTagFactory*> factories_;
+};

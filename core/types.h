@@ -1,0 +1,67 @@
+// Basic types of the profile format shared by the model classes.
+#pragma once
+
+#include <cstdint>
+
+#include "api/tonix.h"
+
+using icUInt8Number = uint8_t;
+using icUInt16Number = uint16_t;
+using icUInt32Number = uint32_t;
+using icUInt64Number = uint64_t;
+using icInt32Number = int32_t;
+using icS15Fixed16Number = int32_t;
+using icFloatNumber = float;
+
+using icSignature = uint32_t;
+using icTagSignature = uint32_t;
+using icTagTypeSignature = uint32_t;
+using icColorSpaceSignature = uint32_t;
+using icProfileClassSignature = uint32_t;
+
+// Packs four characters into a signature, the first in the most significant byte.
+constexpr icSignature icSig(char a, char b, char c, char d) {
+  return (static_cast<uint32_t>(static_cast<uint8_t>(a)) << 24) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(b)) << 16) |
+         (static_cast<uint32_t>(static_cast<uint8_t>(c)) << 8) |
+         static_cast<uint32_t>(static_cast<uint8_t>(d));
+}
+
+constexpr icSignature icMagicNumber = icSig('a', 'c', 's', 'p');
+constexpr icSignature icSigLabData = icSig('L', 'a', 'b', ' ');
+constexpr icSignature icSigXYZData = icSig('X', 'Y', 'Z', ' ');
+constexpr icSignature icSigUnknownType = icSig('?', '?', '?', '?');
+
+struct icXYZNumber {
+  icS15Fixed16Number X;
+  icS15Fixed16Number Y;
+  icS15Fixed16Number Z;
+};
+
+struct icProfileID {
+  uint8_t ID8[16];
+};
+
+// The 128-byte header, numbers in host order.
+struct icProfileHeader {
+  icUInt32Number size;
+  icSignature cmmId;
+  icUInt32Number version;
+  icProfileClassSignature deviceClass;
+  icColorSpaceSignature colorSpace;
+  icColorSpaceSignature pcs;
+  icDateTimeNumber date;
+  icSignature magic;
+  icSignature platform;
+  icUInt32Number flags;
+  icSignature manufacturer;
+  icUInt32Number model;
+  icUInt64Number attributes;
+  icUInt32Number renderingIntent;
+  icXYZNumber illuminant;
+  icSignature creator;
+  icProfileID profileID;
+  icUInt8Number reserved[28];
+};
+
+constexpr unsigned kProfileHeaderSize = 128;

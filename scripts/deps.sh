@@ -1,0 +1,17 @@
+# Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev)
+
+tonix_install_deps() {
+  local missing=()
+  local p
+  for p in "${TONIX_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "missing packages: ${missing[*]} (run as root to install them)" >&2
+    return 1
+  fi
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}

@@ -1,0 +1,45 @@
+// Helpers shared by the tests: temporary folders and hand-built profile images.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tonix_test {
+
+// A fresh folder under the system's temporary folder, removed with its files at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  const std::string& dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+std::vector<unsigned char> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
+
+void Put32(std::vector<unsigned char>& bytes, size_t at, uint32_t value);
+uint32_t Get32(const std::vector<unsigned char>& bytes, size_t at);
+constexpr uint32_t Sig(const char (&s)[5]) {
+  return (uint32_t(uint8_t(s[0])) << 24) | (uint32_t(uint8_t(s[1])) << 16) | (uint32_t(uint8_t(s[2])) << 8) |
+         uint32_t(uint8_t(s[3]));
+}
+
+struct TagBody {
+  uint32_t sig;
+  std::vector<unsigned char> body;  // the whole body, type signature first
+};
+
+// A profile image with the given tags laid out in order, each body on a 4-byte boundary;
+// the header has magic 'acsp', version 4.0 and the size field set.
+std::vector<unsigned char> BuildProfile(const std::vector<TagBody>& tags);
+// A tag body: type signature, four zero reserved bytes, then `data`.
+std::vector<unsigned char> Body(uint32_t type, const std::vector<unsigned char>& data);
+
+}  // namespace tonix_test
