@@ -7,6 +7,16 @@
 
 namespace {
 
+// Getters with a required out-pointer check it before the handle.
+template <class Out, class Body>
+int GetField(int h, Out* out, Body&& body) {
+  if (out == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    body(profile.m_Header, *out);
+    return TONIX_OK;
+  });
+}
+
 struct VersionCode {
   double version;
   uint32_t field;
