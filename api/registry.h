@@ -1,6 +1,7 @@
 // The handle registry shared by every exported function that names a profile.
 #pragma once
 
+#include <memory>
 #include <new>
 
 #include "api/tonix.h"
@@ -30,4 +31,14 @@ int WithProfile(int h, Body&& body) noexcept {
     if (profile == nullptr) return TONIX_ERR_HANDLE;
     return body(*profile);
   });
+}
+
+// Replaces the tag under `sig` with `tag`: the old entry is deleted, the new one appended at
+// the end of the directory (so a replaced tag moves to the end of the next saved tag
+// table). The profile owns `tag` on success; on failure it is destroyed.
+inline int TonixReplaceTag(CPxlProfile& profile, icTagSignature sig, std::unique_ptr<CPxlTag> tag) {
+  profile.DeleteTag(sig);
+  if (!profile.AttachTag(sig, tag.get())) return TONIX_ERR_FAILED;
+  tag.release();
+  return TONIX_OK;
 }
