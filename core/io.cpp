@@ -5,37 +5,44 @@
 
 namespace {
 
-// Reverses each complete `width`-byte group of `bytes` into host order (the host is
-// little-endian; the format is big-endian).
-void SwapGroups(unsigned char* bytes, int groups, int width) {
-  for (int g = 0; g < groups; ++g) {
-    unsigned char* p = bytes + static_cast<size_t>(g) * width;
-    for (int i = 0, j = width - 1; i < j; ++i, --j) {
-      unsigned char t = p[i];
-      p[i] = p[j];
-      p[j] = t;
-    }
-  }
-}
+template <class T>
+T ByteSwap(T v);
+template <>
+uint16_t ByteSwap(uint16_t v) { return __builtin_bswap16(v); }
+template <>
+uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
+template <>
+uint64_t ByteSwap(uint64_t v) { return __builtin_bswap64(v); }
 
-// Reads `count` values of `width` bytes with one Read8 and converts the complete ones.
-int ReadGroups(CPxlIO* io, void* values, int count, int width) {
-  if (count <= 0) return 0;
-  if (count > INT_MAX / width) return 0;
+// Reads `count` values of type T with one Read8 and converts the complete ones from
+// big-endian into host order in one tight loop.
+template <class T>
+int ReadGroups(CPxlIO* io, void* values, int count) {
+  constexpr int width = sizeof(T);
+  if (count <= 0 || count > INT_MAX / width) return 0;
   int got = io->Read8(values, count * width);
+  if (got < 0 || got > count * width) return 0;  // a stream never reports more than asked
   int whole = got / width;
-  SwapGroups(static_cast<unsigned char*>(values), whole, width);
+  unsigned char* bytes = static_cast<unsigned char*>(values);
+  for (int i = 0; i < whole; ++i) {
+    T v;
+    std::memcpy(&v, bytes + static_cast<size_t>(i) * width, width);
+    v = ByteSwap(v);
+    std::memcpy(bytes + static_cast<size_t>(i) * width, &v, width);
+  }
   return whole;
 }
 
 // Writes values one by one, each reversed into a local copy; stops at the first short write.
-int WriteGroups(CPxlIO* io, const void* values, int count, int width) {
+template <class T>
+int WriteGroups(CPxlIO* io, const void* values, int count) {
+  constexpr int width = sizeof(T);
   const unsigned char* src = static_cast<const unsigned char*>(values);
-  unsigned char local[8];
   for (int i = 0; i < count; ++i) {
-    const unsigned char* v = src + static_cast<size_t>(i) * width;
-    for (int b = 0; b < width; ++b) local[b] = v[width - 1 - b];
-    if (io->Write8(local, width) != width) return i;
+    T v;
+    std::memcpy(&v, src + static_cast<size_t>(i) * width, width);
+    v = ByteSwap(v);
+    if (io->Write8(&v, width) != width) return i;
   }
   return count;
 }
@@ -50,12 +57,12 @@ int CPxlIO::GetLength() { return 0; }
 int CPxlIO::Seek(int, icSeekVal) { return -1; }
 int CPxlIO::Tell() { return 0; }
 
-int CPxlIO::Read16(void* values, int count) { return ReadGroups(this, values, count, 2); }
-int CPxlIO::Read32(void* values, int count) { return ReadGroups(this, values, count, 4); }
-int CPxlIO::Read64(void* values, int count) { return ReadGroups(this, values, count, 8); }
-int CPxlIO::Write16(void* values, int count) { return WriteGroups(this, values, count, 2); }
-int CPxlIO::Write32(void* values, int count) { return WriteGroups(this, values, count, 4); }
-int CPxlIO::Write64(void* values, int count) { return WriteGroups(this, values, count, 8); }
+int CPxlIO::Read16(void* values, int count) { return ReadGroups<uint16_t>(this, values, count); }
+int CPxlIO::Read32(void* values, int count) { return ReadGroups<uint32_t>(this, values, count); }
+int CPxlIO::Read64(void* values, int count) { return ReadGroups<uint64_t>(this, values, count); }
+int CPxlIO::Write16(void* values, int count) { return WriteGroups<uint16_t>(this, values, count); }
+int CPxlIO::Write32(void* values, int count) { return WriteGroups<uint32_t>(this, values, count); }
+int CPxlIO::Write64(void* values, int count) { return WriteGroups<uint64_t>(this, values, count); }
 
 int CPxlIO::Read8Float(void* values, int count) {
   float* out = static_cast<float*>(values);

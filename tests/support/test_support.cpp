@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,9 +42,9 @@ uint32_t Get32(const std::vector<unsigned char>& bytes, size_t at) {
 }
 
 std::vector<unsigned char> Body(uint32_t type, const std::vector<unsigned char>& data) {
-  std::vector<unsigned char> body(8, 0);
+  std::vector<unsigned char> body(8 + data.size(), 0);
   Put32(body, 0, type);
-  body.insert(body.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), body.begin() + 8);
   return body;
 }
 
