@@ -1,5 +1,4 @@
 // Header fields and the tag directory, read and set by profile handle.
-#include <ctime>
 #include <iterator>
 
 #include "api/registry.h"
@@ -97,20 +96,7 @@ TONIX_API int TonixGetDateTime(int h, icDateTimeNumber* when) {
   return GetField(h, when, [](const icProfileHeader& header, icDateTimeNumber& out) { out = header.date; });
 }
 
-TONIX_API int TonixSetCurrentDateTime(int h) {
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  icDateTimeNumber when{};
-  if (gmtime_r(&now, &utc) != nullptr) {
-    when.year = static_cast<uint16_t>(utc.tm_year + 1900);
-    when.month = static_cast<uint16_t>(utc.tm_mon + 1);
-    when.day = static_cast<uint16_t>(utc.tm_mday);
-    when.hours = static_cast<uint16_t>(utc.tm_hour);
-    when.minutes = static_cast<uint16_t>(utc.tm_min);
-    when.seconds = static_cast<uint16_t>(utc.tm_sec);
-  }
-  return TonixSetDateTime(h, when);
-}
+TONIX_API int TonixSetCurrentDateTime(int h) { return TonixSetDateTime(h, icCurrentDateTime()); }
 
 TONIX_API int TonixSetFlags(int h, bool embedded, bool dependent) {
   return WithProfile(h, [&](CPxlProfile& profile) {

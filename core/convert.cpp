@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 const icFloatNumber icD50XYZ[3] = {0.9642f, 1.0f, 0.8249f};
 const icFloatNumber icD50XYZxx[3] = {96.42f, 100.0f, 82.49f};
@@ -81,4 +82,19 @@ icUInt32Number icGetSigVal(const char* text) {
     value += static_cast<uint32_t>(c) * (uint32_t{1} << (24 - 8 * i));
   }
   return value;
+}
+
+icDateTimeNumber icCurrentDateTime() {
+  icDateTimeNumber when{};
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  if (gmtime_r(&now, &utc) != nullptr) {
+    when.year = static_cast<uint16_t>(utc.tm_year + 1900);
+    when.month = static_cast<uint16_t>(utc.tm_mon + 1);
+    when.day = static_cast<uint16_t>(utc.tm_mday);
+    when.hours = static_cast<uint16_t>(utc.tm_hour);
+    when.minutes = static_cast<uint16_t>(utc.tm_min);
+    when.seconds = static_cast<uint16_t>(utc.tm_sec);
+  }
+  return when;
 }

@@ -25,3 +25,6 @@ void icMatrixMultiply3x3(icFloatNumber result[9], const icFloatNumber a[9], cons
 char* icGetSigStr(char* buffer, icUInt32Number sig);
 // Text of one to four characters to a signature, padded with blanks; '????' otherwise.
 icUInt32Number icGetSigVal(const char* text);
+
+// The current date and time in UTC, as a profile header holds it.
+icDateTimeNumber icCurrentDateTime();

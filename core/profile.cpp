@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -67,16 +66,7 @@ void CPxlProfile::InitHeader() {
   m_Header.deviceClass = 0;
   m_Header.colorSpace = 0;
   m_Header.pcs = icSigLabData;
-  std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  if (gmtime_r(&now, &utc) != nullptr) {
-    m_Header.date.year = static_cast<uint16_t>(utc.tm_year + 1900);
-    m_Header.date.month = static_cast<uint16_t>(utc.tm_mon + 1);
-    m_Header.date.day = static_cast<uint16_t>(utc.tm_mday);
-    m_Header.date.hours = static_cast<uint16_t>(utc.tm_hour);
-    m_Header.date.minutes = static_cast<uint16_t>(utc.tm_min);
-    m_Header.date.seconds = static_cast<uint16_t>(utc.tm_sec);
-  }
+  m_Header.date = icCurrentDateTime();
   m_Header.magic = icMagicNumber;
   m_Header.illuminant.X = icDtoF(icD50XYZ[0]);
   m_Header.illuminant.Y = icDtoF(icD50XYZ[1]);
