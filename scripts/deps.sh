@@ -1,5 +1,5 @@
 # Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
-TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev)
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev)
 
 tonix_install_deps() {
   local missing=()

@@ -19,3 +19,6 @@ run_suite build Release
 echo "== sanitizer build (ASan + UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize RelWithDebInfo -DTONIX_SANITIZE=ON
+
+echo "== fuzz targets: saved findings are replayed above; a short bounded run of each =="
+bash scripts/fuzz.sh "${TONIX_FUZZ_SECONDS:-60}"

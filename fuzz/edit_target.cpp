@@ -1,0 +1,70 @@
+// Applies setter calls decoded from the input to a profile, then serialises and reloads it.
+#include <vector>
+
+#include "fuzz/fuzz_support.h"
+#include "fuzz/fuzz_targets.h"
+
+namespace {
+
+using tonix_fuzz::Fail;
+using tonix_fuzz::Input;
+
+// Tag signatures the edits pick from: those the accessors work on, and one nobody uses.
+const int kSigs[] = {0x64657363 /*desc*/, 0x63707274 /*cprt*/, 0x77747074 /*wtpt*/, 0x626B7074 /*bkpt*/,
+                     0x72545243 /*rTRC*/, 0x67545243 /*gTRC*/, 0x62545243 /*bTRC*/, 0x72585958 /*rXYZ*/,
+                     0x6C756D69 /*lumi*/, 0x63686164 /*chad*/, 0x76636774 /*vcgt*/, 0x41324230 /*A2B0*/,
+                     0x42324130 /*B2A0*/, 0x67616D74 /*gamt*/, 0x7A7A7A7A /*zzzz*/};
+
+int PickSig(Input& in) { return kSigs[in.Byte() % (sizeof(kSigs) / sizeof(kSigs[0]))]; }
+
+void ApplyOne(int h, Input& in) {
+  switch (in.Byte() % 10) {
+    case 0: TonixSetVersion(h, in.Number()); break;
+    case 1: TonixSetProfClass(h, static_cast<int>(in.Word())); break;
+    case 2: TonixSetColorSpace(h, static_cast<int>(in.Word())); break;
+    case 3: TonixSetPCS(h, static_cast<int>(in.Word())); break;
+    case 4: TonixSetFlags(h, in.Byte() & 1, in.Byte() & 1); break;
+    case 5: {
+      uint8_t bits = in.Byte();
+      TonixSetAttributes(h, bits & 1, bits & 2, bits & 4, bits & 8);
+      break;
+    }
+    case 6: TonixDeleteTag(h, PickSig(in)); break;
+    case 7: TonixSetRenderingIntent(h, static_cast<int>(in.Word())); break;
+    case 8: {
+      icDateTimeNumber when = {static_cast<uint16_t>(in.Word()), in.Byte(), in.Byte(), in.Byte(), in.Byte(), in.Byte()};
+      TonixSetDateTime(h, when);
+      break;
+    }
+    default: TonixSetCurrentDateTime(h); break;
+  }
+}
+
+}  // namespace
+
+int TonixFuzzEdit(const uint8_t* data, size_t size) {
+  // The input is a seed profile (a 32-bit big-endian length, then the image) followed by
+  // the edits. A seed that does not load is replaced by a new profile.
+  size_t header = size < 4 ? size : 4;
+  size_t length = Input(data, size).Word();
+  if (length > size - header) length = 0;
+  std::vector<unsigned char> seed(data + header, data + header + length);
+  int h = 0;
+  if (seed.empty() || TonixCreateWithBytes(seed.data(), static_cast<int>(seed.size()), &h) != TONIX_OK) {
+    TonixClose(h);
+    if (TonixCreate(&h) != TONIX_OK) Fail("create");
+  }
+  Input edits(data + header + length, size - header - length);
+  for (int step = 0; step < 32 && !edits.empty(); ++step) ApplyOne(h, edits);
+  std::vector<unsigned char> image = tonix_fuzz::Serialise(h);
+  if (!image.empty()) {
+    int h2 = 0;
+    if (TonixCreateWithBytes(image.data(), static_cast<int>(image.size()), &h2) != TONIX_OK) {
+      Fail("an edited profile that serialised does not load again");
+    }
+    if (tonix_fuzz::Serialise(h2) != image) Fail("an edited profile does not read back as written");
+    TonixClose(h2);
+  }
+  TonixAllClose();  // also keeps the handle numbering from running out over a long run
+  return 0;
+}

@@ -1,0 +1,13 @@
+// Fuzz targets over the exported interface. Each takes one input and returns 0; a broken
+// invariant aborts. The libFuzzer entry points and the regression replay test call them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Loads the input as a profile image, reads every tag through the getters that apply, and
+// checks that serialising is idempotent (image 2 == image 3).
+int TonixFuzzProfile(const uint8_t* data, size_t size);
+// Applies a short sequence of setter calls decoded from the input to a seed profile, then
+// serialises and reloads it: a profile that serialised must load again.
+int TonixFuzzEdit(const uint8_t* data, size_t size);
