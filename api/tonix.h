@@ -46,6 +46,10 @@ typedef struct icDateTimeNumber {
   uint16_t seconds;
 } icDateTimeNumber;
 
+/* A four-character tag type signature, the first character in the most significant byte
+ * ('curv' = 0x63757276). */
+typedef uint32_t icTagTypeSignature;
+
 /* ---- Registry and lifecycle ---------------------------------------------------------- */
 
 /* The library version, 0x01030001. */
