@@ -9,24 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "support/tag_io.h"
 #include "support/test_support.h"
 
 namespace {
 
+using tonix_test::ReadBody;
 using tonix_test::Sig;
-
-std::vector<unsigned char> Written(CPxlTag& tag) {
-  CPxlGrowIO io;
-  EXPECT_TRUE(tag.Write(&io));
-  return io.Bytes();
-}
-
-// Reads `bytes` as a body of `size` bytes (the whole buffer unless given).
-bool ReadBody(CPxlTag& tag, std::vector<unsigned char> bytes, long size = -1) {
-  CPxlMemIO io;
-  io.Attach(bytes.data(), static_cast<unsigned>(bytes.size()), false);
-  return tag.Read(size < 0 ? static_cast<unsigned>(bytes.size()) : static_cast<unsigned>(size), &io);
-}
+using tonix_test::Written;
 
 std::vector<unsigned char> CurveBody(uint32_t count, const std::vector<uint16_t>& entries) {
   std::vector<unsigned char> data(4);

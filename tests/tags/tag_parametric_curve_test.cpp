@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "core/convert.h"
+#include "support/tag_io.h"
 #include "support/test_support.h"
 
 namespace {
 
+using tonix_test::ReadBody;
 using tonix_test::Sig;
-
-std::vector<unsigned char> Written(CPxlTag& tag) {
-  CPxlGrowIO io;
-  EXPECT_TRUE(tag.Write(&io));
-  return io.Bytes();
-}
-
-bool ReadBody(CPxlTag& tag, std::vector<unsigned char> bytes, long size = -1) {
-  CPxlMemIO io;
-  io.Attach(bytes.data(), static_cast<unsigned>(bytes.size()), false);
-  return tag.Read(size < 0 ? static_cast<unsigned>(bytes.size()) : static_cast<unsigned>(size), &io);
-}
+using tonix_test::Written;
 
 // A body with the function type, second reserved field 0, and `count` parameters 1.0.
 std::vector<unsigned char> ParaBody(uint16_t type, size_t count) {
