@@ -1,18 +1,10 @@
 #include "tags/curve.h"
 
-#include <cfloat>
 #include <cmath>
-#include <limits>
 
 bool IsUnity(const icFloatNumber& v) {
   double d = v;
   return d > 0.9999999 && d < 1.0000001;
-}
-
-icFloatNumber icNarrowToFloat(double v) {
-  if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
-  if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(v);
 }
 
 icFloatNumber CPxlCurve::Find(icFloatNumber v, icFloatNumber xLow, icFloatNumber vLow, icFloatNumber xHigh,

@@ -3,14 +3,11 @@
 
 #include <string>
 
+#include "core/convert.h"
 #include "core/tag.h"
 
 // True when `v` is 1 to within 1e-7 (both bounds exclusive).
 bool IsUnity(const icFloatNumber& v);
-
-// Narrows a double to float: values beyond the float range become infinities instead of
-// an undefined conversion; NaN stays NaN.
-icFloatNumber icNarrowToFloat(double v);
 
 class CPxlCurve : public CPxlTag {
  public:
