@@ -181,6 +181,40 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
 
 /* ---- Signature, number-string and chromatic-adaptation utilities ---------------------- */
 
+/* These need no profile. Text functions return `text` (null for a null `text`). */
+
+/* The signature of the first four characters of `text`, padded with blanks ("RGB" gives
+ * 'RGB '); an empty text gives '????'. */
+TONIX_API uint32_t TonixStrToSig(const char* text);
+/* The four characters of `sig` into `text` (at least 5 bytes), shorter when it ends in zero
+ * bytes; a signature that is not text gives the first four digits of its hexadecimal form. */
+TONIX_API char* TonixSigToStr(int sig, char* text);
+/* The name of a tag signature ("mediaWhitePointTag" for 'wtpt') into `text` (at least 34
+ * bytes), or its four characters when it has no name. */
+TONIX_API char* TonixGetTagSigStr(int sig, char* text);
+/* The name of a tag type signature ("XYZ Type" for 'XYZ ') into `text` (at least 30 bytes),
+ * or its four characters when it has no name. */
+TONIX_API char* TonixGetTagTypeStr(int type, char* text);
+/* A two-letter code such as a language or country code: "en" gives 0x656E; texts shorter
+ * than two characters give 0. */
+TONIX_API unsigned short TonixStrToUINT16(const char* text);
+/* The two letters of `code` into `text` (at least 3 bytes); "00" when the code is not text,
+ * the empty text for 0. */
+TONIX_API char* TonixUINT16ToStr(int code, char* text);
+/* The library's copyright notice, 80 characters and a zero byte, into `text` (at least 81
+ * bytes). */
+TONIX_API char* TonixGetPxlCopyright(char* text);
+/* A colour measured on a display (mx, my, mz), less the display's black (bx, by, bz),
+ * relative to the luminance of its white (wx, wy, wz) and adapted from that white to D50
+ * with the Bradford transform. Each out-pointer is optional. Inputs are not checked: a white
+ * with Y = 0 gives infinities or NaNs. Returns TONIX_OK. */
+TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
+                                                     double mz, double bx, double by, double bz, double wx,
+                                                     double wy, double wz);
+/* The 3 x 3 Bradford adaptation matrix (row-major, 9 doubles, required) from the white
+ * (wx, wy, wz) to D50. */
+TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz);
+
 /* ---- Lookup-table curve and matrix accessors ----------------------------------------- */
 
 /* ---- Display profile builder --------------------------------------------------------- */
