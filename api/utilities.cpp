@@ -48,8 +48,15 @@ class CAT {
   float m_matrix[9];
 };
 
-// Copies `name` or, without one, the four-character text of `sig` into `text`.
-char* NameOrSig(const char* name, int sig, char* text) {
+// The name that `lookup` of the tag factory gives `sig`, or without one the four-character
+// text of `sig`, into `text`.
+char* NameOrSig(const char* (CPxlTagCreator::*lookup)(icSignature), int sig, char* text) {
+  if (text == nullptr) return nullptr;
+  const char* name = nullptr;
+  try {
+    name = (CPxlTagCreator::GetInstance()->*lookup)(static_cast<icSignature>(sig));
+  } catch (...) {  // the factory could not be created: answer with the plain text
+  }
   if (name == nullptr) return TonixSigToStr(sig, text);
   std::strcpy(text, name);
   return text;
@@ -75,23 +82,11 @@ TONIX_API char* TonixSigToStr(int sig, char* text) {
 }
 
 TONIX_API char* TonixGetTagSigStr(int sig, char* text) {
-  if (text == nullptr) return nullptr;
-  const char* name = nullptr;
-  try {
-    name = CPxlTagCreator::GetInstance()->DoGetTagSigName(static_cast<icTagSignature>(sig));
-  } catch (...) {
-  }
-  return NameOrSig(name, sig, text);
+  return NameOrSig(&CPxlTagCreator::DoGetTagSigName, sig, text);
 }
 
 TONIX_API char* TonixGetTagTypeStr(int type, char* text) {
-  if (text == nullptr) return nullptr;
-  const char* name = nullptr;
-  try {
-    name = CPxlTagCreator::GetInstance()->DoGetTagTypeSigName(static_cast<icTagTypeSignature>(type));
-  } catch (...) {
-  }
-  return NameOrSig(name, type, text);
+  return NameOrSig(&CPxlTagCreator::DoGetTagTypeSigName, type, text);
 }
 
 TONIX_API unsigned short TonixStrToUINT16(const char* text) {
