@@ -68,7 +68,7 @@ extern "C" {
 
 TONIX_API uint32_t TonixStrToSig(const char* text) {
   char first[5] = {};
-  if (text != nullptr) std::strncpy(first, text, 4);
+  for (int i = 0; text != nullptr && i < 4 && text[i] != 0; ++i) first[i] = text[i];
   return icGetSigVal(first);
 }
 
@@ -76,7 +76,12 @@ TONIX_API char* TonixSigToStr(int sig, char* text) {
   if (text == nullptr) return nullptr;
   char converted[10];
   icGetSigStr(converted, static_cast<icUInt32Number>(sig));
-  std::strncpy(text, converted, 4);  // fills with zero bytes after a shorter text
+  // At most four characters; zero bytes fill the rest after a shorter text.
+  bool ended = false;
+  for (int i = 0; i < 4; ++i) {
+    ended = ended || converted[i] == 0;
+    text[i] = ended ? 0 : converted[i];
+  }
   text[4] = 0;
   return text;
 }
