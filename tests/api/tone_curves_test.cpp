@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -274,6 +275,50 @@ TEST_F(ToneCurves, CurveBodiesThatOverrunTheirSizeDoNotOpen) {
     int h = 0;
     EXPECT_EQ(TonixOpen(path.c_str(), &h), TONIX_ERR_FAILED);
   }
+}
+
+// The tone-curve tag bodies of the profiles installed under /usr/share/color/icc survive a
+// save unchanged (the writer may only append zero padding).
+TEST_F(ToneCurves, InstalledProfilesKeepTheirCurveBytes) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  int checked = 0;
+  for (fs::recursive_directory_iterator it("/usr/share/color/icc", error), end; !error && it != end; it.increment(error)) {
+    if (!it->is_regular_file()) continue;
+    std::string path = it->path().string();
+    int h = 0;
+    if (TonixOpen(path.c_str(), &h) != TONIX_OK) continue;
+    std::vector<unsigned char> original = tonix_test::ReadFile(path);
+    struct Found {
+      int index, offset, size;
+    };
+    std::vector<Found> curves;
+    int count = 0;
+    ASSERT_EQ(TonixGetNumTag(h, &count), TONIX_OK);
+    for (int i = 0; i < count; ++i) {
+      int sig = 0, type = 0, offset = 0, size = 0;
+      ASSERT_EQ(TonixGetTagInfo(h, i, &sig, &type, &offset, &size), TONIX_OK);
+      uint32_t t = static_cast<uint32_t>(type);
+      if (t == Sig("curv") || t == Sig("para")) curves.push_back({i, offset, size});
+    }
+    if (!curves.empty()) {
+      std::string saved = dir_.Path("saved.icc");
+      ASSERT_EQ(TonixSave(h, saved.c_str()), TONIX_OK) << path;
+      std::vector<unsigned char> written = tonix_test::ReadFile(saved);
+      for (const Found& c : curves) {
+        int offset = 0, size = 0;
+        ASSERT_EQ(TonixGetTagInfo(h, c.index, nullptr, nullptr, &offset, &size), TONIX_OK);
+        ASSERT_GE(size, c.size) << path;
+        std::vector<unsigned char> before(original.begin() + c.offset, original.begin() + c.offset + c.size);
+        std::vector<unsigned char> after(written.begin() + offset, written.begin() + offset + size);
+        EXPECT_EQ(std::vector<unsigned char>(after.begin(), after.begin() + c.size), before) << path << " tag " << c.index;
+        for (size_t i = before.size(); i < after.size(); ++i) EXPECT_EQ(after[i], 0) << path;
+        ++checked;
+      }
+    }
+    TonixClose(h);
+  }
+  if (checked == 0) GTEST_SKIP() << "no installed profile with tone curves";
 }
 
 }  // namespace
