@@ -123,25 +123,29 @@ TONIX_API char* TonixGetPxlCopyright(char* text) {
 TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
                                                      double mz, double bx, double by, double bz, double wx,
                                                      double wy, double wz) {
-  CAT cat(wx, wy, wz);
-  float luminance = icNarrowToFloat(wy);
-  float relative[3] = {(icNarrowToFloat(mx) - icNarrowToFloat(bx)) / luminance,
-                       (icNarrowToFloat(my) - icNarrowToFloat(by)) / luminance,
-                       (icNarrowToFloat(mz) - icNarrowToFloat(bz)) / luminance};
-  float adapted[3];
-  cat.Apply(adapted, relative);
-  double* outs[3] = {x, y, z};
-  for (int i = 0; i < 3; ++i) {
-    if (outs[i] != nullptr) *outs[i] = adapted[i];
-  }
-  return TONIX_OK;
+  return TonixGuard([&] {
+    CAT cat(wx, wy, wz);
+    float luminance = icNarrowToFloat(wy);
+    float relative[3] = {(icNarrowToFloat(mx) - icNarrowToFloat(bx)) / luminance,
+                         (icNarrowToFloat(my) - icNarrowToFloat(by)) / luminance,
+                         (icNarrowToFloat(mz) - icNarrowToFloat(bz)) / luminance};
+    float adapted[3];
+    cat.Apply(adapted, relative);
+    double* outs[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+      if (outs[i] != nullptr) *outs[i] = adapted[i];
+    }
+    return TONIX_OK;
+  });
 }
 
 TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz) {
-  if (matrix == nullptr) return TONIX_ERR_FAILED;
-  CAT cat(wx, wy, wz);
-  for (int i = 0; i < 9; ++i) matrix[i] = cat.Matrix()[i];
-  return TONIX_OK;
+  return TonixGuard([&]() -> int {
+    if (matrix == nullptr) return TONIX_ERR_FAILED;
+    CAT cat(wx, wy, wz);
+    for (int i = 0; i < 9; ++i) matrix[i] = cat.Matrix()[i];
+    return TONIX_OK;
+  });
 }
 
 }  // extern "C"
