@@ -13,10 +13,17 @@ constexpr char kCopyright[] = "Copyright (C) The Tonix developers. Tonix colour 
 static_assert(sizeof(kCopyright) == 81, "the notice is 80 characters and a zero byte");
 
 // The cone-response matrix of the Bradford transform and its inverse, row-major.
-constexpr icFloatNumber kBradford[9] = {0.8951f, 0.2664f, -0.1614f, -0.7502f, 1.7135f,
-                                        0.0367f, 0.0389f, -0.0685f, 1.0296f};
-constexpr icFloatNumber kBradfordInverse[9] = {0.986993f,    -0.147054f, 0.159963f, 0.432305f, 0.518360f,
-                                               0.0492912f,  -0.00852866f, 0.0400428f, 0.968487f};
+constexpr icFloatNumber kBradford[9] = {
+    0.8951f,  0.2664f,  -0.1614f,  //
+    -0.7502f, 1.7135f,  0.0367f,   //
+    0.0389f,  -0.0685f, 1.0296f,
+};
+// Stored as published rather than computed by inversion.
+constexpr icFloatNumber kBradfordInverse[9] = {
+    0.986993f,    -0.147054f, 0.159963f,   //
+    0.432305f,    0.518360f,  0.0492912f,  //
+    -0.00852866f, 0.0400428f, 0.968487f,
+};
 
 // A chromatic adaptation transform: one 3 x 3 matrix applied to XYZ triples.
 class CAT {
@@ -39,7 +46,10 @@ class CAT {
   }
 
   void Apply(float out[3], const float in[3]) const {
-    for (int r = 0; r < 3; ++r) out[r] = m_matrix[3 * r] * in[0] + m_matrix[3 * r + 1] * in[1] + m_matrix[3 * r + 2] * in[2];
+    for (int r = 0; r < 3; ++r) {
+      const float* row = m_matrix + 3 * r;
+      out[r] = row[0] * in[0] + row[1] * in[1] + row[2] * in[2];
+    }
   }
 
   const float* Matrix() const { return m_matrix; }
