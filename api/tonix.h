@@ -46,6 +46,10 @@ typedef struct icDateTimeNumber {
   uint16_t seconds;
 } icDateTimeNumber;
 
+/* A four-character tag type signature, the first character in the most significant byte
+ * ('curv' = 0x63757276). */
+typedef uint32_t icTagTypeSignature;
+
 /* ---- Registry and lifecycle ---------------------------------------------------------- */
 
 /* The library version, 0x01030001. */
@@ -114,11 +118,102 @@ TONIX_API int TonixDeleteTag(int h, int sig);
 
 /* ---- Tone curve accessors ------------------------------------------------------------ */
 
+/* The tone curves of a display profile: 'rTRC', 'gTRC' and 'bTRC'. Each operation comes in
+ * a Red, a Green and a Blue form that act alike on their own tag. A curve is an identity, a
+ * gamma (the exponent itself; stored in steps of 1/256 once saved), a table of samples in
+ * [0, 1] (stored as 16-bit values), or a parametric function of type 0 to 4 with 1, 3, 4, 5
+ * or 7 parameters g, a, b, c, d, e, f. Setters replace the tag (it moves to the end of the
+ * tag directory); a setter refuses a bad value before it looks at the handle. */
+
+/* An identity curve (no entries). */
+TONIX_API int TonixSetRedTRCtagIdentity(int h);
+TONIX_API int TonixSetGreenTRCtagIdentity(int h);
+TONIX_API int TonixSetBlueTRCtagIdentity(int h);
+/* A gamma curve; TONIX_ERR_VALUE for a gamma that is not finite. */
+TONIX_API int TonixSetRedTRCtagGamma(int h, double gamma);
+TONIX_API int TonixSetGreenTRCtagGamma(int h, double gamma);
+TONIX_API int TonixSetBlueTRCtagGamma(int h, double gamma);
+/* count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples, each in [0, 1]
+ * (TONIX_ERR_VALUE otherwise, as for a negative count). */
+TONIX_API int TonixSetRedTRCtagEntries(int h, int count, const double* values);
+TONIX_API int TonixSetGreenTRCtagEntries(int h, int count, const double* values);
+TONIX_API int TonixSetBlueTRCtagEntries(int h, int count, const double* values);
+/* A parametric curve; `params` holds the parameters of `functionType` (0 to 4, else
+ * TONIX_ERR_VALUE, as for a parameter that is not finite). */
+TONIX_API int TonixSetRedTRCtagParam(int h, unsigned short functionType, const double* params);
+TONIX_API int TonixSetGreenTRCtagParam(int h, unsigned short functionType, const double* params);
+TONIX_API int TonixSetBlueTRCtagParam(int h, unsigned short functionType, const double* params);
+/* The tag's type ('curv' or 'para'; `type` required) and its entry count (0 identity,
+ * 1 gamma, n table; `count` required) or parameter count (`count` optional). A tag of another
+ * type gives TONIX_ERR_FAILED with its type in *type; no tag gives TONIX_ERR_NO_TAG. */
+TONIX_API int TonixGetRedTRCtagInfo(int h, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetGreenTRCtagInfo(int h, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBlueTRCtagInfo(int h, int* count, icTagTypeSignature* type);
+/* The gamma of a gamma curve; TONIX_ERR_NO_TAG for any other curve or tag. */
+TONIX_API int TonixGetRedTRCtagGamma(int h, double* gamma);
+TONIX_API int TonixGetGreenTRCtagGamma(int h, double* gamma);
+TONIX_API int TonixGetBlueTRCtagGamma(int h, double* gamma);
+/* Every entry of a curveType tag (the gamma for a gamma curve, nothing for an identity);
+ * `values` holds the count that the Info function reports. TONIX_ERR_NO_TAG for a tag of
+ * another type. */
+TONIX_API int TonixGetRedTRCtagEntries(int h, double* values);
+TONIX_API int TonixGetGreenTRCtagEntries(int h, double* values);
+TONIX_API int TonixGetBlueTRCtagEntries(int h, double* values);
+/* One entry; TONIX_ERR_NO_TAG also for an index outside the curve. */
+TONIX_API int TonixGetRedTRCtagEntry(int h, int index, double* value);
+TONIX_API int TonixGetGreenTRCtagEntry(int h, int index, double* value);
+TONIX_API int TonixGetBlueTRCtagEntry(int h, int index, double* value);
+/* The function type and every parameter of a parametricCurveType tag (both optional;
+ * `params` holds the count that the Info function reports, at most 7). TONIX_ERR_NO_TAG for
+ * a tag of another type. */
+TONIX_API int TonixGetRedTRCtagParams(int h, unsigned short* functionType, double* params);
+TONIX_API int TonixGetGreenTRCtagParams(int h, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBlueTRCtagParams(int h, unsigned short* functionType, double* params);
+/* One parameter (g = 0, a = 1, ...) and the function type, both optional; TONIX_ERR_INDEX
+ * for an index outside the parameters. */
+TONIX_API int TonixGetRedTRCtagParam(int h, int index, unsigned short* functionType, double* value);
+TONIX_API int TonixGetGreenTRCtagParam(int h, int index, unsigned short* functionType, double* value);
+TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* functionType, double* value);
+
 /* ---- Lookup-table tag accessors ------------------------------------------------------ */
 
 /* ---- Built-in profile templates ------------------------------------------------------ */
 
 /* ---- Signature, number-string and chromatic-adaptation utilities ---------------------- */
+
+/* These need no profile. Text functions return `text` (null for a null `text`). */
+
+/* The signature of the first four characters of `text`, padded with blanks ("RGB" gives
+ * 'RGB '); an empty text gives '????'. */
+TONIX_API uint32_t TonixStrToSig(const char* text);
+/* The four characters of `sig` into `text` (at least 5 bytes), shorter when it ends in zero
+ * bytes; a signature that is not text gives the first four digits of its hexadecimal form. */
+TONIX_API char* TonixSigToStr(int sig, char* text);
+/* The name of a tag signature ("mediaWhitePointTag" for 'wtpt') into `text` (at least 34
+ * bytes), or its four characters when it has no name. */
+TONIX_API char* TonixGetTagSigStr(int sig, char* text);
+/* The name of a tag type signature ("XYZ Type" for 'XYZ ') into `text` (at least 30 bytes),
+ * or its four characters when it has no name. */
+TONIX_API char* TonixGetTagTypeStr(int type, char* text);
+/* A two-letter code such as a language or country code: "en" gives 0x656E; texts shorter
+ * than two characters give 0. */
+TONIX_API unsigned short TonixStrToUINT16(const char* text);
+/* The two letters of `code` into `text` (at least 3 bytes); "00" when the code is not text,
+ * the empty text for 0. */
+TONIX_API char* TonixUINT16ToStr(int code, char* text);
+/* The library's copyright notice, 80 characters and a zero byte, into `text` (at least 81
+ * bytes). */
+TONIX_API char* TonixGetPxlCopyright(char* text);
+/* A colour measured on a display (mx, my, mz), less the display's black (bx, by, bz),
+ * relative to the luminance of its white (wx, wy, wz) and adapted from that white to D50
+ * with the Bradford transform. Each out-pointer is optional. Inputs are not checked: a white
+ * with Y = 0 gives infinities or NaNs. Returns TONIX_OK. */
+TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
+                                                     double mz, double bx, double by, double bz, double wx,
+                                                     double wy, double wz);
+/* The 3 x 3 Bradford adaptation matrix (row-major, 9 doubles, required) from the white
+ * (wx, wy, wz) to D50. */
+TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz);
 
 /* ---- Lookup-table curve and matrix accessors ----------------------------------------- */
 

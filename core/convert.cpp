@@ -1,10 +1,12 @@
 #include "core/convert.h"
 
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 const icFloatNumber icD50XYZ[3] = {0.9642f, 1.0f, 0.8249f};
 const icFloatNumber icD50XYZxx[3] = {96.42f, 100.0f, 82.49f};
@@ -21,6 +23,12 @@ icS15Fixed16Number icDtoF(icFloatNumber v) {
 
 icFloatNumber icFtoD(icS15Fixed16Number n) {
   return static_cast<float>(n) * (1.0f / 65536.0f);
+}
+
+icFloatNumber icNarrowToFloat(double v) {
+  if (v > FLT_MAX) return std::numeric_limits<float>::infinity();
+  if (v < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
 }
 
 void icLabToPcs(icFloatNumber lab[3]) {

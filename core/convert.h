@@ -12,6 +12,10 @@ icS15Fixed16Number icDtoF(icFloatNumber v);
 // s15Fixed16 -> float, in single precision.
 icFloatNumber icFtoD(icS15Fixed16Number n);
 
+// double -> float for values from callers: beyond the float range the result is an
+// infinity of the same sign (a defined result instead of an undefined conversion).
+icFloatNumber icNarrowToFloat(double v);
+
 // Lab (L 0..100, a and b -128..127) to the 0..1 range of PCS values in lookup tables.
 void icLabToPcs(icFloatNumber lab[3]);
 // XYZ to the 0..1 range of PCS values in lookup tables (1 + 32767/32768 maps to 1).

@@ -1,6 +1,8 @@
 // The standard tag factory: which class reads each tag type, and the names of tag and
 // tag type signatures. A new tag type is one class and one row in kTagTypes.
 #include "core/tag.h"
+#include "tags/tag_curve.h"
+#include "tags/tag_parametric_curve.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ struct TagTypeRow {
 // Types without a row here are held as CPxlTagUnknown. 'vcgt' deliberately has no row:
 // video card gamma tags read from files are kept verbatim.
 const TagTypeRow kTagTypes[] = {
+    {icSig('c', 'u', 'r', 'v'), NewTag<CPxlTagCurve>},
+    {icSig('p', 'a', 'r', 'a'), NewTag<CPxlTagParametricCurve>},
     {0, nullptr},  // end of table
 };
 

@@ -1,0 +1,208 @@
+// Red, green and blue tone curves ('rTRC', 'gTRC', 'bTRC') set and read by profile handle.
+// Every exported function fixes the tag signature and forwards to a function below that
+// takes it as an argument; setters always replace the tag by a new one.
+#include <cmath>
+#include <memory>
+
+#include "api/registry.h"
+#include "core/convert.h"
+#include "tags/tag_curve.h"
+#include "tags/tag_parametric_curve.h"
+
+namespace {
+
+constexpr icTagTypeSignature kCurveType = icSig('c', 'u', 'r', 'v');
+constexpr icTagTypeSignature kParametricType = icSig('p', 'a', 'r', 'a');
+
+// The tag under `sig` if it is of class T with type signature `type`, else null.
+template <class T>
+T* FindCurve(CPxlProfile& profile, icTagSignature sig, icTagTypeSignature type) {
+  CPxlTag* tag = profile.FindTag(sig);
+  if (tag == nullptr || tag->GetType() != type) return nullptr;
+  return dynamic_cast<T*>(tag);
+}
+
+// An entry of a curve as callers see it: the gamma itself for a one-entry curve.
+double CurveValue(const CPxlTagCurve& curve, icUInt32Number index) {
+  return curve.GetSize() == 1 ? curve.GetGamma() : static_cast<double>(curve.GetData()[index]);
+}
+
+// count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples in [0, 1].
+int TonixSetCurveType(int h, icTagSignature sig, int count, const double* values) {
+  if (count < 0) return TONIX_ERR_VALUE;
+  if (count > 0 && values == nullptr) return TONIX_ERR_FAILED;
+  if (count == 1 && !std::isfinite(values[0])) return TONIX_ERR_VALUE;
+  if (count > 1) {
+    for (int i = 0; i < count; ++i) {
+      if (!(values[i] >= 0.0 && values[i] <= 1.0)) return TONIX_ERR_VALUE;  // NaN too
+    }
+  }
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    std::unique_ptr<CPxlTagCurve> curve(new CPxlTagCurve(count));
+    if (count == 1) {
+      curve->SetGamma(icNarrowToFloat(values[0]));
+    } else {
+      for (int i = 0; i < count; ++i) curve->GetData()[i] = static_cast<float>(values[i]);
+    }
+    return TonixReplaceTag(profile, sig, std::move(curve));
+  });
+}
+
+// `params` holds the 1, 3, 4, 5 or 7 parameters of `functionType`.
+int TonixSetParamCurveType(int h, icTagSignature sig, unsigned short functionType, const double* params) {
+  if (functionType > 4) return TONIX_ERR_VALUE;
+  if (params == nullptr) return TONIX_ERR_FAILED;
+  int count = CPxlTagParametricCurve::ParamCount(functionType);
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(params[i])) return TONIX_ERR_VALUE;
+  }
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    std::unique_ptr<CPxlTagParametricCurve> curve(new CPxlTagParametricCurve);
+    curve->SetFunctionType(functionType);
+    for (int i = 0; i < count; ++i) curve->GetParams()[i] = icDtoF(icNarrowToFloat(params[i]));
+    return TonixReplaceTag(profile, sig, std::move(curve));
+  });
+}
+
+int TonixGetCurveTypeNumEntries(int h, icTagSignature sig, int* count) {
+  if (count == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    *count = static_cast<int>(curve->GetSize());
+    return TONIX_OK;
+  });
+}
+
+// `values` holds as many doubles as the curve has entries.
+int TonixGetCurveTypeEntries(int h, icTagSignature sig, double* values) {
+  if (values == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    for (icUInt32Number i = 0; i < curve->GetSize(); ++i) values[i] = CurveValue(*curve, i);
+    return TONIX_OK;
+  });
+}
+
+int TonixGetCurveTypeEntry(int h, icTagSignature sig, int index, double* value) {
+  if (value == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    if (curve == nullptr || index < 0 || static_cast<icUInt32Number>(index) >= curve->GetSize()) {
+      return TONIX_ERR_NO_TAG;
+    }
+    *value = CurveValue(*curve, static_cast<icUInt32Number>(index));
+    return TONIX_OK;
+  });
+}
+
+int TonixGetParamCurveTypeNumEntries(int h, icTagSignature sig, int* count, unsigned short* functionType) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    if (count != nullptr) *count = curve->GetNumParam();
+    if (functionType != nullptr) *functionType = curve->GetFunctionType();
+    return TONIX_OK;
+  });
+}
+
+// `params` holds as many doubles as the curve has parameters (at most 7 for types 0 to 4).
+int TonixGetParamCurveTypeEntries(int h, icTagSignature sig, double* params, unsigned short* functionType) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    if (params != nullptr) {
+      for (int i = 0; i < curve->GetNumParam(); ++i) params[i] = icFtoD(curve->GetParams()[i]);
+    }
+    if (functionType != nullptr) *functionType = curve->GetFunctionType();
+    return TONIX_OK;
+  });
+}
+
+int TonixGetParamCurveTypeEntry(int h, icTagSignature sig, int index, double* value, unsigned short* functionType) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    if (index < 0 || index >= curve->GetNumParam()) return TONIX_ERR_INDEX;
+    if (value != nullptr) *value = icFtoD(curve->GetParams()[index]);
+    if (functionType != nullptr) *functionType = curve->GetFunctionType();
+    return TONIX_OK;
+  });
+}
+
+// The type of the tag (written even when the answer is a failure) and its entry or
+// parameter count; a tag of any third type fails.
+int TonixGetTRCtagInfo(int h, icTagSignature sig, int* count, icTagTypeSignature* type) {
+  return TonixGuard([&]() -> int {
+    if (type == nullptr) return TONIX_ERR_FAILED;
+    int found = 0;
+    int rc = TonixGetTagTypeByTagSig(h, static_cast<int>(sig), &found);
+    if (rc != TONIX_OK) return rc;
+    *type = static_cast<icTagTypeSignature>(found);
+    if (*type == kCurveType) return TonixGetCurveTypeNumEntries(h, sig, count);
+    if (*type == kParametricType) return TonixGetParamCurveTypeNumEntries(h, sig, count, nullptr);
+    return TONIX_ERR_FAILED;
+  });
+}
+
+// Only a one-entry curveType holds a gamma.
+int TonixGetTRCtagGamma(int h, icTagSignature sig, double* gamma) {
+  return TonixGuard([&]() -> int {
+    int type = 0;
+    int rc = TonixGetTagTypeByTagSig(h, static_cast<int>(sig), &type);
+    if (rc != TONIX_OK) return rc;
+    int count = 0;
+    if (static_cast<icTagTypeSignature>(type) != kCurveType || TonixGetCurveTypeNumEntries(h, sig, &count) != TONIX_OK ||
+        count != 1) {
+      return TONIX_ERR_NO_TAG;
+    }
+    return TonixGetCurveTypeEntry(h, sig, 0, gamma);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+#define TONIX_TRC_COLOURS(X) \
+  X(Red, 'r')                \
+  X(Green, 'g')              \
+  X(Blue, 'b')
+
+#define TONIX_DEFINE_TRC_FUNCTIONS(Colour, c)                                                              \
+  TONIX_API int TonixSet##Colour##TRCtagIdentity(int h) {                                                  \
+    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), 0, nullptr);                                      \
+  }                                                                                                        \
+  TONIX_API int TonixSet##Colour##TRCtagGamma(int h, double gamma) {                                       \
+    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), 1, &gamma);                                       \
+  }                                                                                                        \
+  TONIX_API int TonixSet##Colour##TRCtagEntries(int h, int count, const double* values) {                  \
+    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), count, values);                                   \
+  }                                                                                                        \
+  TONIX_API int TonixSet##Colour##TRCtagParam(int h, unsigned short functionType, const double* params) {  \
+    return TonixSetParamCurveType(h, icSig(c, 'T', 'R', 'C'), functionType, params);                       \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagInfo(int h, int* count, icTagTypeSignature* type) {                \
+    return TonixGetTRCtagInfo(h, icSig(c, 'T', 'R', 'C'), count, type);                                    \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagGamma(int h, double* gamma) {                                      \
+    return TonixGetTRCtagGamma(h, icSig(c, 'T', 'R', 'C'), gamma);                                         \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagEntries(int h, double* values) {                                   \
+    return TonixGetCurveTypeEntries(h, icSig(c, 'T', 'R', 'C'), values);                                   \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagEntry(int h, int index, double* value) {                           \
+    return TonixGetCurveTypeEntry(h, icSig(c, 'T', 'R', 'C'), index, value);                               \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagParams(int h, unsigned short* functionType, double* params) {      \
+    return TonixGetParamCurveTypeEntries(h, icSig(c, 'T', 'R', 'C'), params, functionType);                \
+  }                                                                                                        \
+  TONIX_API int TonixGet##Colour##TRCtagParam(int h, int index, unsigned short* functionType, double* value) { \
+    return TonixGetParamCurveTypeEntry(h, icSig(c, 'T', 'R', 'C'), index, value, functionType);            \
+  }
+TONIX_TRC_COLOURS(TONIX_DEFINE_TRC_FUNCTIONS)
+#undef TONIX_DEFINE_TRC_FUNCTIONS
+#undef TONIX_TRC_COLOURS
+
+}  // extern "C"

@@ -1,0 +1,161 @@
+// Utilities that need no profile: signatures and two-letter codes as text, the names of tag
+// and tag type signatures, the library's copyright notice, and the Bradford chromatic
+// adaptation of display measurements to the D50 white.
+#include <cstring>
+
+#include "api/registry.h"
+#include "core/convert.h"
+#include "core/tag.h"
+
+namespace {
+
+constexpr char kCopyright[] = "Copyright (C) The Tonix developers. Tonix colour profile library, version 1.3.1.";
+static_assert(sizeof(kCopyright) == 81, "the notice is 80 characters and a zero byte");
+
+// The cone-response matrix of the Bradford transform and its inverse, row-major.
+constexpr icFloatNumber kBradford[9] = {
+    0.8951f,  0.2664f,  -0.1614f,  //
+    -0.7502f, 1.7135f,  0.0367f,   //
+    0.0389f,  -0.0685f, 1.0296f,
+};
+// Stored as published rather than computed by inversion.
+constexpr icFloatNumber kBradfordInverse[9] = {
+    0.986993f,    -0.147054f, 0.159963f,   //
+    0.432305f,    0.518360f,  0.0492912f,  //
+    -0.00852866f, 0.0400428f, 0.968487f,
+};
+
+// A chromatic adaptation transform: one 3 x 3 matrix applied to XYZ triples.
+class CAT {
+ public:
+  // Adaptation from the white (wx, wy, wz) to D50: M^-1 x diag(gains) x M, where the gains
+  // are the cone responses of D50 over those of the white normalised to Y = 1.
+  CAT(double wx, double wy, double wz) {
+    float luminance = icNarrowToFloat(wy);
+    float white[3] = {icNarrowToFloat(wx / luminance), icNarrowToFloat(wy / luminance),
+                      icNarrowToFloat(wz / luminance)};
+    float gains[9] = {};
+    for (int i = 0; i < 3; ++i) {
+      const float* row = kBradford + 3 * i;
+      float d50 = row[0] * icD50XYZ[0] + row[1] * icD50XYZ[1] + row[2] * icD50XYZ[2];
+      gains[4 * i] = d50 / (row[0] * white[0] + row[1] * white[1] + row[2] * white[2]);
+    }
+    float scaled[9];
+    icMatrixMultiply3x3(scaled, gains, kBradford);
+    icMatrixMultiply3x3(m_matrix, kBradfordInverse, scaled);
+  }
+
+  void Apply(float out[3], const float in[3]) const {
+    for (int r = 0; r < 3; ++r) {
+      const float* row = m_matrix + 3 * r;
+      out[r] = row[0] * in[0] + row[1] * in[1] + row[2] * in[2];
+    }
+  }
+
+  const float* Matrix() const { return m_matrix; }
+
+ private:
+  float m_matrix[9];
+};
+
+// The name that `lookup` of the tag factory gives `sig`, or without one the four-character
+// text of `sig`, into `text`.
+char* NameOrSig(const char* (CPxlTagCreator::*lookup)(icSignature), int sig, char* text) {
+  if (text == nullptr) return nullptr;
+  const char* name = nullptr;
+  try {
+    name = (CPxlTagCreator::GetInstance()->*lookup)(static_cast<icSignature>(sig));
+  } catch (...) {  // the factory could not be created: answer with the plain text
+  }
+  if (name == nullptr) return TonixSigToStr(sig, text);
+  std::strcpy(text, name);
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+TONIX_API uint32_t TonixStrToSig(const char* text) {
+  char first[5] = {};
+  for (int i = 0; text != nullptr && i < 4 && text[i] != 0; ++i) first[i] = text[i];
+  return icGetSigVal(first);
+}
+
+TONIX_API char* TonixSigToStr(int sig, char* text) {
+  if (text == nullptr) return nullptr;
+  char converted[10];
+  icGetSigStr(converted, static_cast<icUInt32Number>(sig));
+  // At most four characters; zero bytes fill the rest after a shorter text.
+  bool ended = false;
+  for (int i = 0; i < 4; ++i) {
+    ended = ended || converted[i] == 0;
+    text[i] = ended ? 0 : converted[i];
+  }
+  text[4] = 0;
+  return text;
+}
+
+TONIX_API char* TonixGetTagSigStr(int sig, char* text) {
+  return NameOrSig(&CPxlTagCreator::DoGetTagSigName, sig, text);
+}
+
+TONIX_API char* TonixGetTagTypeStr(int type, char* text) {
+  return NameOrSig(&CPxlTagCreator::DoGetTagTypeSigName, type, text);
+}
+
+TONIX_API unsigned short TonixStrToUINT16(const char* text) {
+  if (text == nullptr || text[0] == 0 || text[1] == 0) return 0;
+  int code = static_cast<signed char>(text[0]) * 256 + static_cast<signed char>(text[1]);
+  return static_cast<unsigned short>(code);
+}
+
+TONIX_API char* TonixUINT16ToStr(int code, char* text) {
+  if (text == nullptr) return nullptr;
+  // As the first two bytes of a signature whose last two are zero: a text of up to two
+  // characters, or the hexadecimal form when the code is not text.
+  char converted[10];
+  icGetSigStr(converted, (static_cast<icUInt32Number>(code) & 0xFFFFu) << 16);
+  if (std::strlen(converted) > 2) {
+    std::strcpy(text, "00");
+  } else {
+    std::strcpy(text, converted);
+  }
+  return text;
+}
+
+TONIX_API char* TonixGetPxlCopyright(char* text) {
+  if (text == nullptr) return nullptr;
+  std::memcpy(text, kCopyright, sizeof(kCopyright));
+  return text;
+}
+
+TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
+                                                     double mz, double bx, double by, double bz, double wx,
+                                                     double wy, double wz) {
+  return TonixGuard([&] {
+    CAT cat(wx, wy, wz);
+    float luminance = icNarrowToFloat(wy);
+    float relative[3] = {(icNarrowToFloat(mx) - icNarrowToFloat(bx)) / luminance,
+                         (icNarrowToFloat(my) - icNarrowToFloat(by)) / luminance,
+                         (icNarrowToFloat(mz) - icNarrowToFloat(bz)) / luminance};
+    float adapted[3];
+    cat.Apply(adapted, relative);
+    double* outs[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+      if (outs[i] != nullptr) *outs[i] = adapted[i];
+    }
+    return TONIX_OK;
+  });
+}
+
+TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz) {
+  return TonixGuard([&]() -> int {
+    if (matrix == nullptr) return TONIX_ERR_FAILED;
+    CAT cat(wx, wy, wz);
+    for (int i = 0; i < 9; ++i) matrix[i] = cat.Matrix()[i];
+    return TONIX_OK;
+  });
+}
+
+}  // extern "C"

@@ -1,0 +1,31 @@
+#include "tags/curve.h"
+
+#include <cmath>
+
+bool IsUnity(const icFloatNumber& v) {
+  double d = v;
+  return d > 0.9999999 && d < 1.0000001;
+}
+
+icFloatNumber CPxlCurve::Find(icFloatNumber v, icFloatNumber xLow, icFloatNumber vLow, icFloatNumber xHigh,
+                              icFloatNumber vHigh) {
+  if (v <= vLow) return xLow;
+  if (v >= vHigh) return xHigh;
+  while (static_cast<double>(xHigh - xLow) > 1e-5) {
+    icFloatNumber m = (xLow + xHigh) * 0.5f;
+    // Far from 0 neighbouring floats may lie further apart than the tolerance: once the
+    // midpoint no longer falls strictly inside, the bracket cannot shrink any more.
+    if (!(m > xLow && m < xHigh)) break;
+    icFloatNumber vm = Apply(m);
+    if (vm >= v) {
+      xHigh = m;
+      vHigh = vm;
+    } else {
+      xLow = m;
+      vLow = vm;
+    }
+    if (v <= vLow) return xLow;
+    if (v >= vHigh) return xHigh;
+  }
+  return std::fabs(vHigh - v) > std::fabs(v - vLow) ? xLow : xHigh;
+}

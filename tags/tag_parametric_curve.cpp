@@ -1,0 +1,92 @@
+#include "tags/tag_parametric_curve.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/convert.h"
+
+icUInt16Number CPxlTagParametricCurve::ParamCount(icUInt16Number type) {
+  static const icUInt16Number kCounts[] = {1, 3, 4, 5, 7};
+  return type < 5 ? kCounts[type] : 0;
+}
+
+CPxlTag* CPxlTagParametricCurve::NewCopy() const {
+  CPxlTagParametricCurve* copy = new CPxlTagParametricCurve;
+  copy->m_nFunctionType = m_nFunctionType;
+  copy->m_nNumParam = m_nNumParam;
+  copy->m_dParam = m_dParam;
+  return copy;
+}
+
+void CPxlTagParametricCurve::SetNumParam(icUInt16Number count) {
+  m_nNumParam = count;
+  m_dParam.assign(count, 0);
+  m_dParam.shrink_to_fit();
+}
+
+bool CPxlTagParametricCurve::SetFunctionType(icUInt16Number type) {
+  m_nFunctionType = type;
+  SetNumParam(ParamCount(type));
+  return true;
+}
+
+void CPxlTagParametricCurve::Begin() {
+  m_eval.clear();
+  m_eval.reserve(m_dParam.size());
+  for (icS15Fixed16Number p : m_dParam) m_eval.push_back(icFtoD(p));
+}
+
+icFloatNumber CPxlTagParametricCurve::Apply(icFloatNumber x) {
+  // Evaluating before Begin would read parameters that were never decoded.
+  if (m_eval.size() != m_dParam.size()) Begin();
+  const icFloatNumber* p = m_eval.data();
+  auto power = [&] { return icNarrowToFloat(std::pow(static_cast<double>(p[1] * x + p[2]), p[0])); };
+  auto above = [&] { return static_cast<double>(x) >= -static_cast<double>(p[2]) / p[1]; };
+  switch (m_nFunctionType) {
+    case 0:
+      return icNarrowToFloat(std::pow(static_cast<double>(x), p[0]));
+    case 1:
+      return above() ? power() : 0.0f;
+    case 2:
+      return above() ? power() + p[3] : p[3];
+    case 3:
+      return x >= p[4] ? power() : p[3] * x;
+    case 4:
+      return x >= p[4] ? power() + p[5] : p[3] * x + p[6];
+    default:
+      return x;
+  }
+}
+
+bool CPxlTagParametricCurve::IsIdentity() {
+  if (m_nFunctionType == 0) return IsUnity(icFtoD(m_dParam[0]));
+  return m_nFunctionType > 4;
+}
+
+bool CPxlTagParametricCurve::Read(unsigned int size, CPxlIO* stream) {
+  if (size < kHeaderSize || stream == nullptr) return false;
+  icUInt32Number head[2];  // type signature (not checked), reserved word
+  icUInt16Number function[2];  // function type, second reserved field
+  if (stream->Read32(head, 2) != 2 || stream->Read16(function, 2) != 2) return false;
+  m_nReserved = head[1];
+  m_nReserved2 = function[1];
+  icUInt16Number count = ParamCount(function[0]);
+  // An unknown function type keeps as many parameters as its body holds.
+  if (count == 0) count = static_cast<icUInt16Number>((size - kHeaderSize) / kParamSize);
+  uint64_t bytes = uint64_t{kParamSize} * count;
+  if (kHeaderSize + bytes > size || !stream->Holds(bytes)) return false;
+  m_nFunctionType = function[0];
+  SetNumParam(count);
+  m_eval.clear();
+  if (count == 0) return true;
+  return stream->Read32(m_dParam.data(), count) == count;
+}
+
+bool CPxlTagParametricCurve::Write(CPxlIO* stream) {
+  if (stream == nullptr) return false;
+  icUInt32Number head[2] = {GetType(), m_nReserved};
+  icUInt16Number function[2] = {m_nFunctionType, m_nReserved2};
+  if (stream->Write32(head, 2) != 2 || stream->Write16(function, 2) != 2) return false;
+  if (m_nNumParam != 0 && stream->Write32(m_dParam.data(), m_nNumParam) != m_nNumParam) return false;
+  return stream->Align32();
+}
