@@ -2,7 +2,6 @@
 #include <stddef.h>
 
 #include "tonix.h"
-#include <stddef.h>
 
 int tonix_c_header_create_and_close(void);
 
