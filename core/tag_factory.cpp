@@ -2,8 +2,11 @@
 // tag type signatures. A new tag type is one class and one row in kTagTypes.
 #include "core/tag.h"
 #include "tags/date_time.h"
+#include "tags/multi_localized_unicode.h"
 #include "tags/num_array.h"
 #include "tags/signature.h"
+#include "tags/text.h"
+#include "tags/text_description.h"
 #include "tags/xyz.h"
 
 namespace {
@@ -30,6 +33,9 @@ const TagTypeRow kTagTypes[] = {
     {CPxlTagUInt64::kType, NewTag<CPxlTagUInt64>},
     {CPxlTagS15Fixed16::kType, NewTag<CPxlTagS15Fixed16>},
     {CPxlTagU16Fixed16::kType, NewTag<CPxlTagU16Fixed16>},
+    {CPxlTagText::kType, NewTag<CPxlTagText>},
+    {CPxlTagTextDescription::kType, NewTag<CPxlTagTextDescription>},
+    {CPxlTagMultiLocalizedUnicode::kType, NewTag<CPxlTagMultiLocalizedUnicode>},
     {0, nullptr},  // end of table
 };
 
