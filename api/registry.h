@@ -26,7 +26,7 @@ int TonixGuard(Body&& body) noexcept {
 // the caller before this.
 template <class Body>
 int WithProfile(int h, Body&& body) noexcept {
-  return TonixGuard([&] {
+  return TonixGuard([&]() -> int {
     CPxlProfile* profile = TonixGetTargetPxlProf(h);
     if (profile == nullptr) return TONIX_ERR_HANDLE;
     return body(*profile);
