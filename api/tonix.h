@@ -112,6 +112,35 @@ TONIX_API int TonixDeleteTag(int h, int sig);
 
 /* ---- Colorimetric and numeric tag accessors ------------------------------------------ */
 
+/* Colorants, media white and black point and luminance (XYZType). Each setter replaces the
+ * tag by a one-entry XYZType tag. Values must be finite, and except for luminance X and Z
+ * must lie in [-1, 2] and Y in [0, 1]: otherwise the result is TONIX_ERR_VALUE (checked
+ * before the handle) and the profile is unchanged. Values are stored as s15Fixed16 after
+ * narrowing to single precision; luminance saturates at -32768 and 32767.99998.
+ * The getters return the tag's first entry; null outputs are skipped. */
+TONIX_API int TonixSetRedXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetGreenXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetBlueXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetWTPTtag(int h, double x, double y, double z);
+/* The D50 white 0.9642, 1.0, 0.8249. */
+TONIX_API int TonixSetWTPTtagD50(int h);
+TONIX_API int TonixSetBKPTtag(int h, double x, double y, double z);
+TONIX_API int TonixSetLUMItag(int h, double x, double y, double z);
+TONIX_API int TonixGetRedXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetGreenXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetBlueXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetWTPTtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetBKPTtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetLUMItag(int h, double* x, double* y, double* z);
+/* The chromatic adaptation matrix 'chad', nine values row by row, stored as s15Fixed16.
+ * A value that is not finite gives TONIX_ERR_VALUE and changes nothing. The getter stops
+ * at the first failure (TONIX_ERR_INDEX when the tag holds fewer than nine values; the
+ * values before it are stored). */
+TONIX_API int TonixSetCHADtag(int h, const double matrix[9]);
+TONIX_API int TonixGetCHADtag(int h, double matrix[9]);
+/* Replaces any 'vcgt' tag by a linear video card gamma table (3 channels, 256 entries). */
+TONIX_API int TonixSetVCGTTagLiner(int h);
+
 /* ---- Tone curve accessors ------------------------------------------------------------ */
 
 /* ---- Lookup-table tag accessors ------------------------------------------------------ */
