@@ -110,6 +110,40 @@ TONIX_API int TonixDeleteTag(int h, int sig);
 
 /* ---- Text tag accessors -------------------------------------------------------------- */
 
+/* Version 2 copyright (textType) and description (textDescriptionType): plain byte strings.
+ * A setter replaces a tag of another type; TonixV2SetDESCtag sets the ASCII part and keeps
+ * an existing tag's Unicode and ScriptCode parts. A getter copies the text and its 0 byte
+ * into `buffer`, which must have room for them; a tag of another type gives
+ * TONIX_ERR_TAG_TYPE. */
+TONIX_API int TonixV2SetCPRTtag(int h, const char* text);
+TONIX_API int TonixV2GetCPRTtag(int h, char* buffer);
+TONIX_API int TonixV2SetDESCtag(int h, const char* text);
+TONIX_API int TonixV2GetDESCtag(int h, char* buffer);
+
+/* Localised texts (multiLocalizedUnicodeType): version 4 description and copyright, and
+ * 'dscm' in either version. Languages and countries are two letters, the first in the high
+ * byte ('en' = 0x656E, 'US' = 0x5553). Text is passed as UTF-8 and stored as UTF-16; bytes
+ * that are not valid UTF-8, and texts of 1024 or more UTF-16 units, are stored byte by byte
+ * (each byte one unit). A setter replaces the text of the record with the same codes or
+ * appends a record, and replaces a tag of another type. Buffers receive UTF-8 and a 0 byte:
+ * room for 3 bytes per stored unit plus 1. TONIX_ERR_NO_TAG: no tag, a tag of another
+ * type, no record with the codes, or an index outside the records. In the by-index
+ * getters every output may be null. Deleting codes that no record has is not an error;
+ * the tag stays when its last record is deleted. */
+TONIX_API int TonixV4SetDESCtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixV4SetCPRTtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixSetDSCMtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixV4GetDESCtagByLang(int h, uint16_t language, uint16_t country, char* buffer);
+TONIX_API int TonixV4GetCPRTtagByLang(int h, uint16_t language, uint16_t country, char* buffer);
+TONIX_API int TonixV4GetDESCtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixV4GetCPRTtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixGetDSCMtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixV4GetNumDESCtag(int h, int* count);
+TONIX_API int TonixV4GetNumCPRTtag(int h, int* count);
+TONIX_API int TonixGetNumDSCMtag(int h, int* count);
+TONIX_API int TonixV4DeleteDESCtag(int h, uint16_t language, uint16_t country);
+TONIX_API int TonixV4DeleteCPRTtag(int h, uint16_t language, uint16_t country);
+
 /* ---- Colorimetric and numeric tag accessors ------------------------------------------ */
 
 /* Colorants, media white and black point and luminance (XYZType). Each setter replaces the
