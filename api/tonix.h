@@ -114,7 +114,70 @@ TONIX_API int TonixDeleteTag(int h, int sig);
 
 /* ---- Text tag accessors -------------------------------------------------------------- */
 
+/* Version 2 copyright (textType) and description (textDescriptionType): plain byte strings.
+ * A setter replaces a tag of another type; TonixV2SetDESCtag sets the ASCII part and keeps
+ * an existing tag's Unicode and ScriptCode parts. A getter copies the text and its 0 byte
+ * into `buffer`, which must have room for them; a tag of another type gives
+ * TONIX_ERR_TAG_TYPE. */
+TONIX_API int TonixV2SetCPRTtag(int h, const char* text);
+TONIX_API int TonixV2GetCPRTtag(int h, char* buffer);
+TONIX_API int TonixV2SetDESCtag(int h, const char* text);
+TONIX_API int TonixV2GetDESCtag(int h, char* buffer);
+
+/* Localised texts (multiLocalizedUnicodeType): version 4 description and copyright, and
+ * 'dscm' in either version. Languages and countries are two letters, the first in the high
+ * byte ('en' = 0x656E, 'US' = 0x5553). Text is passed as UTF-8 and stored as UTF-16; bytes
+ * that are not valid UTF-8, and texts of 1024 or more UTF-16 units, are stored byte by byte
+ * (each byte one unit). A setter replaces the text of the record with the same codes or
+ * appends a record, and replaces a tag of another type. Buffers receive UTF-8 and a 0 byte:
+ * room for 3 bytes per stored unit plus 1. TONIX_ERR_NO_TAG: no tag, a tag of another
+ * type, no record with the codes, or an index outside the records. In the by-index
+ * getters every output may be null. Deleting codes that no record has is not an error;
+ * the tag stays when its last record is deleted. */
+TONIX_API int TonixV4SetDESCtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixV4SetCPRTtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixSetDSCMtag(int h, uint16_t language, uint16_t country, const char* text);
+TONIX_API int TonixV4GetDESCtagByLang(int h, uint16_t language, uint16_t country, char* buffer);
+TONIX_API int TonixV4GetCPRTtagByLang(int h, uint16_t language, uint16_t country, char* buffer);
+TONIX_API int TonixV4GetDESCtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixV4GetCPRTtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixGetDSCMtagByIndex(int h, int index, uint16_t* language, uint16_t* country, char* buffer);
+TONIX_API int TonixV4GetNumDESCtag(int h, int* count);
+TONIX_API int TonixV4GetNumCPRTtag(int h, int* count);
+TONIX_API int TonixGetNumDSCMtag(int h, int* count);
+TONIX_API int TonixV4DeleteDESCtag(int h, uint16_t language, uint16_t country);
+TONIX_API int TonixV4DeleteCPRTtag(int h, uint16_t language, uint16_t country);
+
 /* ---- Colorimetric and numeric tag accessors ------------------------------------------ */
+
+/* Colorants, media white and black point and luminance (XYZType). Each setter replaces the
+ * tag by a one-entry XYZType tag. Values must be finite, and except for luminance X and Z
+ * must lie in [-1, 2] and Y in [0, 1]: otherwise the result is TONIX_ERR_VALUE (checked
+ * before the handle) and the profile is unchanged. Values are stored as s15Fixed16 after
+ * narrowing to single precision; luminance saturates at -32768 and 32767.99998.
+ * The getters return the tag's first entry; null outputs are skipped. */
+TONIX_API int TonixSetRedXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetGreenXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetBlueXYZtag(int h, double x, double y, double z);
+TONIX_API int TonixSetWTPTtag(int h, double x, double y, double z);
+/* The D50 white 0.9642, 1.0, 0.8249. */
+TONIX_API int TonixSetWTPTtagD50(int h);
+TONIX_API int TonixSetBKPTtag(int h, double x, double y, double z);
+TONIX_API int TonixSetLUMItag(int h, double x, double y, double z);
+TONIX_API int TonixGetRedXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetGreenXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetBlueXYZtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetWTPTtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetBKPTtag(int h, double* x, double* y, double* z);
+TONIX_API int TonixGetLUMItag(int h, double* x, double* y, double* z);
+/* The chromatic adaptation matrix 'chad', nine values row by row, stored as s15Fixed16.
+ * A value that is not finite gives TONIX_ERR_VALUE and changes nothing. The getter stops
+ * at the first failure (TONIX_ERR_INDEX when the tag holds fewer than nine values; the
+ * values before it are stored). */
+TONIX_API int TonixSetCHADtag(int h, const double matrix[9]);
+TONIX_API int TonixGetCHADtag(int h, double matrix[9]);
+/* Replaces any 'vcgt' tag by a linear video card gamma table (3 channels, 256 entries). */
+TONIX_API int TonixSetVCGTTagLiner(int h);
 
 /* ---- Tone curve accessors ------------------------------------------------------------ */
 

@@ -1,8 +1,15 @@
 // The standard tag factory: which class reads each tag type, and the names of tag and
 // tag type signatures. A new tag type is one class and one row in kTagTypes.
 #include "core/tag.h"
+#include "tags/date_time.h"
+#include "tags/multi_localized_unicode.h"
+#include "tags/num_array.h"
+#include "tags/signature.h"
 #include "tags/tag_curve.h"
 #include "tags/tag_parametric_curve.h"
+#include "tags/text.h"
+#include "tags/text_description.h"
+#include "tags/xyz.h"
 
 namespace {
 
@@ -19,6 +26,18 @@ struct TagTypeRow {
 // Types without a row here are held as CPxlTagUnknown. 'vcgt' deliberately has no row:
 // video card gamma tags read from files are kept verbatim.
 const TagTypeRow kTagTypes[] = {
+    {CPxlTagXYZ::kType, NewTag<CPxlTagXYZ>},
+    {CPxlTagSignature::kType, NewTag<CPxlTagSignature>},
+    {CPxlTagDateTime::kType, NewTag<CPxlTagDateTime>},
+    {CPxlTagUInt8::kType, NewTag<CPxlTagUInt8>},
+    {CPxlTagUInt16::kType, NewTag<CPxlTagUInt16>},
+    {CPxlTagUInt32::kType, NewTag<CPxlTagUInt32>},
+    {CPxlTagUInt64::kType, NewTag<CPxlTagUInt64>},
+    {CPxlTagS15Fixed16::kType, NewTag<CPxlTagS15Fixed16>},
+    {CPxlTagU16Fixed16::kType, NewTag<CPxlTagU16Fixed16>},
+    {CPxlTagText::kType, NewTag<CPxlTagText>},
+    {CPxlTagTextDescription::kType, NewTag<CPxlTagTextDescription>},
+    {CPxlTagMultiLocalizedUnicode::kType, NewTag<CPxlTagMultiLocalizedUnicode>},
     {icSig('c', 'u', 'r', 'v'), NewTag<CPxlTagCurve>},
     {icSig('p', 'a', 'r', 'a'), NewTag<CPxlTagParametricCurve>},
     {0, nullptr},  // end of table

@@ -1,5 +1,6 @@
-# Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
-TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev)
+# Debian packages the build, the tests and the benchmarks need (colord-data and
+# icc-profiles-free bring real profiles for the tests). Sourced by the scripts.
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev colord-data icc-profiles-free)
 
 tonix_install_deps() {
   local missing=()

@@ -1,0 +1,154 @@
+// Colorant, white point, black point and luminance (XYZType), the chromatic adaptation
+// matrix (s15Fixed16ArrayType) and the video card gamma tag, by profile handle.
+#include <cmath>
+#include <memory>
+
+#include "api/registry.h"
+#include "core/convert.h"
+#include "tags/num_array.h"
+#include "tags/vcgt.h"
+#include "tags/xyz.h"
+
+namespace {
+
+constexpr icTagSignature kLumi = icSig('l', 'u', 'm', 'i');
+constexpr icTagSignature kChad = icSig('c', 'h', 'a', 'd');
+constexpr icTagSignature kVcgt = icSig('v', 'c', 'g', 't');
+
+// Values an XYZ tag under `sig` accepts: finite, and for all but the luminance tag X and Z
+// in [-1, 2] and Y in [0, 1].
+bool IsXYZAccepted(icTagSignature sig, double x, double y, double z) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
+  if (sig == kLumi) return true;
+  return x >= -1.0 && x <= 2.0 && y >= 0.0 && y <= 1.0 && z >= -1.0 && z <= 2.0;
+}
+
+// A finite double narrowed to single precision and encoded as s15Fixed16. Values far
+// outside the encoding are brought into float range first; the encoding saturates them.
+icS15Fixed16Number EncodeFixed(double value) {
+  constexpr double kBeyond = 65536.0;
+  if (value > kBeyond) value = kBeyond;
+  if (value < -kBeyond) value = -kBeyond;
+  return icDtoF(static_cast<icFloatNumber>(value));
+}
+
+double DecodeFixed(icS15Fixed16Number raw) { return static_cast<double>(icFtoD(raw)); }
+
+// Adds (X, Y, Z) as a new last entry of the XYZType tag under `sig`; a tag of another type
+// is replaced by a one-entry tag. Values are checked before the handle.
+int TonixSetXYZtype(int h, icTagSignature sig, double x, double y, double z) {
+  if (!IsXYZAccepted(sig, x, y, z)) return TONIX_ERR_VALUE;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    auto* old = dynamic_cast<CPxlTagXYZ*>(profile.FindTag(sig));
+    std::unique_ptr<CPxlTagXYZ> tag(old != nullptr ? new CPxlTagXYZ(*old) : new CPxlTagXYZ(1));
+    if (old != nullptr) tag->SetSize(old->GetSize() + 1, true);
+    icXYZNumber& entry = (*tag)[tag->GetSize() - 1];
+    entry.X = EncodeFixed(x);
+    entry.Y = EncodeFixed(y);
+    entry.Z = EncodeFixed(z);
+    return TonixReplaceTag(profile, sig, std::move(tag));
+  });
+}
+
+int TonixGetXYZtype(int h, icTagSignature sig, int index, double* x, double* y, double* z) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTag* found = profile.FindTag(sig);
+    if (found == nullptr) return TONIX_ERR_NO_TAG;
+    auto* tag = dynamic_cast<CPxlTagXYZ*>(found);
+    if (found->GetType() != CPxlTagXYZ::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    if (index < 0 || static_cast<icUInt32Number>(index) >= tag->GetSize()) return TONIX_ERR_NO_TAG;
+    const icXYZNumber& entry = (*tag)[static_cast<icUInt32Number>(index)];
+    if (x != nullptr) *x = DecodeFixed(entry.X);
+    if (y != nullptr) *y = DecodeFixed(entry.Y);
+    if (z != nullptr) *z = DecodeFixed(entry.Z);
+    return TONIX_OK;
+  });
+}
+
+// Replaces the tag under `sig` by an s15Fixed16ArrayType tag of `count` values. A count
+// below 1 or a value that is not finite gives TONIX_ERR_VALUE and changes nothing: an
+// empty array could not be read back.
+int TonixSetS15Fixed16ArrayType(int h, icTagSignature sig, int count, const double* values) {
+  if (values == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    if (count < 1) return TONIX_ERR_VALUE;
+    for (int i = 0; i < count; ++i) {
+      if (!std::isfinite(values[i])) return TONIX_ERR_VALUE;
+    }
+    std::unique_ptr<CPxlTagS15Fixed16> tag(new CPxlTagS15Fixed16(1));
+    tag->SetSize(static_cast<icUInt32Number>(count), true);
+    for (int i = 0; i < count; ++i) (*tag)[static_cast<icUInt32Number>(i)] = EncodeFixed(values[i]);
+    return TonixReplaceTag(profile, sig, std::move(tag));
+  });
+}
+
+int TonixGetS15Fixed16ArrayType(int h, icTagSignature sig, int index, double* value) {
+  if (value == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTag* found = profile.FindTag(sig);
+    if (found == nullptr) return TONIX_ERR_NO_TAG;
+    auto* tag = dynamic_cast<CPxlTagS15Fixed16*>(found);
+    if (found->GetType() != CPxlTagS15Fixed16::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    if (index < 0 || static_cast<icUInt32Number>(index) >= tag->GetSize()) return TONIX_ERR_INDEX;
+    *value = DecodeFixed((*tag)[static_cast<icUInt32Number>(index)]);
+    return TONIX_OK;
+  });
+}
+
+// The exported setters leave a one-entry tag: the old tag goes first, but only once the
+// values are known to be accepted, so a rejected call keeps it.
+int SetSingleXYZ(int h, icTagSignature sig, double x, double y, double z) {
+  return TonixGuard([&]() -> int {
+    if (!IsXYZAccepted(sig, x, y, z)) return TONIX_ERR_VALUE;
+    TonixDeleteTag(h, static_cast<int>(sig));
+    return TonixSetXYZtype(h, sig, x, y, z);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+// The XYZType tags, each with a setter and a getter of its first entry.
+#define TONIX_XYZ_TAGS(X)                    \
+  X(RedXYZ, icSig('r', 'X', 'Y', 'Z'))       \
+  X(GreenXYZ, icSig('g', 'X', 'Y', 'Z'))     \
+  X(BlueXYZ, icSig('b', 'X', 'Y', 'Z'))      \
+  X(WTPT, icSig('w', 't', 'p', 't'))         \
+  X(BKPT, icSig('b', 'k', 'p', 't'))         \
+  X(LUMI, kLumi)
+
+#define TONIX_DEFINE_XYZ_TAG(Name, sig)                                           \
+  TONIX_API int TonixSet##Name##tag(int h, double x, double y, double z) {        \
+    return SetSingleXYZ(h, sig, x, y, z);                                         \
+  }                                                                               \
+  TONIX_API int TonixGet##Name##tag(int h, double* x, double* y, double* z) {     \
+    return TonixGetXYZtype(h, sig, 0, x, y, z);                                   \
+  }
+TONIX_XYZ_TAGS(TONIX_DEFINE_XYZ_TAG)
+#undef TONIX_DEFINE_XYZ_TAG
+
+TONIX_API int TonixSetWTPTtagD50(int h) {
+  return SetSingleXYZ(h, icSig('w', 't', 'p', 't'), icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
+}
+
+TONIX_API int TonixSetCHADtag(int h, const double matrix[9]) {
+  return TonixSetS15Fixed16ArrayType(h, kChad, 9, matrix);
+}
+
+TONIX_API int TonixGetCHADtag(int h, double matrix[9]) {
+  if (matrix == nullptr) return TONIX_ERR_FAILED;
+  for (int i = 0; i < 9; ++i) {
+    int result = TonixGetS15Fixed16ArrayType(h, kChad, i, &matrix[i]);
+    if (result != TONIX_OK) return result;
+  }
+  return TONIX_OK;
+}
+
+TONIX_API int TonixSetVCGTTagLiner(int h) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    return TonixReplaceTag(profile, kVcgt, std::unique_ptr<CPxlTag>(new CPxlTagVcgt));
+  });
+}
+
+}  // extern "C"

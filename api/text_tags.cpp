@@ -1,0 +1,219 @@
+// Description, copyright and 'dscm' texts by profile handle: textType and
+// textDescriptionType as plain byte strings, multiLocalizedUnicodeType as UTF-8.
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "api/registry.h"
+#include "tags/multi_localized_unicode.h"
+#include "tags/text.h"
+#include "tags/text_description.h"
+
+namespace {
+
+// Code units of the converted text, terminator included, that the conversion area holds.
+constexpr size_t kConversionUnits = 1024;
+
+// `text` as UTF-16 code units (without terminator). Text that is not valid UTF-8, or that
+// needs more than the conversion area, is taken byte by byte: each byte one unit.
+std::vector<icUInt16Number> Utf8ToUnits(const char* text) {
+  const size_t length = std::strlen(text);
+  iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
+  if (converter != reinterpret_cast<iconv_t>(-1)) {
+    std::vector<icUInt16Number> area(kConversionUnits, 0);
+    char* in = const_cast<char*>(text);
+    size_t inLeft = length + 1;  // with the 0 byte
+    char* out = reinterpret_cast<char*>(area.data());
+    size_t outLeft = area.size() * sizeof(icUInt16Number);
+    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    iconv_close(converter);
+    if (result != static_cast<size_t>(-1) && inLeft == 0) {
+      auto end = std::find(area.begin(), area.end(), icUInt16Number{0});
+      return std::vector<icUInt16Number>(area.begin(), end);
+    }
+  }
+  std::vector<icUInt16Number> units(length);
+  for (size_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
+  return units;
+}
+
+// Replaces the text of the tag of class `Tag` under `sig` (textType or the ASCII part of
+// textDescriptionType); a tag of another class is replaced by a new one.
+template <class Tag>
+int SetPlainText(int h, icTagSignature sig, const char* text) {
+  if (text == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTag* found = profile.FindTag(sig);
+    if (found != nullptr && found->GetType() == Tag::kType) {
+      if (auto* tag = dynamic_cast<Tag*>(found)) {
+        tag->SetText(text);
+        return TONIX_OK;
+      }
+    }
+    std::unique_ptr<Tag> tag(new Tag);
+    tag->SetText(text);
+    return TonixReplaceTag(profile, sig, std::move(tag));
+  });
+}
+
+template <class Tag>
+int GetPlainText(int h, icTagSignature sig, char* buffer) {
+  if (buffer == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTag* found = profile.FindTag(sig);
+    if (found == nullptr) return TONIX_ERR_NO_TAG;
+    auto* tag = dynamic_cast<Tag*>(found);
+    if (found->GetType() != Tag::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    std::strcpy(buffer, tag->GetText());
+    return TONIX_OK;
+  });
+}
+
+int TonixSetTextType(int h, icTagSignature sig, const char* text) { return SetPlainText<CPxlTagText>(h, sig, text); }
+int TonixGetTextType(int h, icTagSignature sig, char* buffer) { return GetPlainText<CPxlTagText>(h, sig, buffer); }
+int TonixSetTextDescType(int h, icTagSignature sig, const char* text) {
+  return SetPlainText<CPxlTagTextDescription>(h, sig, text);
+}
+int TonixGetTextDescType(int h, icTagSignature sig, char* buffer) {
+  return GetPlainText<CPxlTagTextDescription>(h, sig, buffer);
+}
+
+// The multiLocalizedUnicodeType tag under `sig`, or null (none, or of another type).
+CPxlTagMultiLocalizedUnicode* FindMluc(CPxlProfile& profile, icTagSignature sig) {
+  CPxlTag* found = profile.FindTag(sig);
+  if (found == nullptr || found->GetType() != CPxlTagMultiLocalizedUnicode::kType) return nullptr;
+  return dynamic_cast<CPxlTagMultiLocalizedUnicode*>(found);
+}
+
+// Sets the text for the language and country, replacing the record's text or appending a
+// record; a tag of another type under `sig` is replaced by a multiLocalizedUnicodeType tag.
+int TonixSetMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Number language, icUInt16Number country,
+                                      const char* text) {
+  if (text == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    std::vector<icUInt16Number> units = Utf8ToUnits(text);
+    std::unique_ptr<CPxlTagMultiLocalizedUnicode> fresh;
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    if (tag == nullptr) {
+      fresh.reset(new CPxlTagMultiLocalizedUnicode);
+      tag = fresh.get();
+    }
+    if (CPxlLocalizedUnicode* record = tag->Find(language, country)) {
+      record->SetUnits(units.data(), units.size());
+    } else {
+      CPxlLocalizedUnicode added;
+      added.SetUnits(units.data(), units.size());
+      added.m_nLanguageCode = language;
+      added.m_nCountryCode = country;
+      tag->m_Strings.push_back(std::move(added));
+    }
+    return fresh ? TonixReplaceTag(profile, sig, std::move(fresh)) : TONIX_OK;
+  });
+}
+
+int TonixGetMultiLocalizedUnicodeTypeByLang(int h, icTagSignature sig, icUInt16Number language,
+                                            icUInt16Number country, char* buffer) {
+  if (buffer == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    CPxlLocalizedUnicode* record = tag != nullptr ? tag->Find(language, country) : nullptr;
+    if (record == nullptr) return TONIX_ERR_NO_TAG;
+    record->GetAnsi(buffer, record->GetAnsiSize());
+    return TONIX_OK;
+  });
+}
+
+int TonixGetMultiLocalizedUnicodeTypeByIndex(int h, icTagSignature sig, int index, icUInt16Number* language,
+                                             icUInt16Number* country, char* buffer) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    if (tag == nullptr) return TONIX_ERR_NO_TAG;
+    if (index < 0 || static_cast<size_t>(index) >= tag->m_Strings.size()) return TONIX_ERR_NO_TAG;
+    const CPxlLocalizedUnicode& record = *std::next(tag->m_Strings.begin(), index);
+    if (language != nullptr) *language = record.m_nLanguageCode;
+    if (country != nullptr) *country = record.m_nCountryCode;
+    if (buffer != nullptr) record.GetAnsi(buffer, record.GetAnsiSize());
+    return TONIX_OK;
+  });
+}
+
+int TonixGetNumTextInMultiLocalizedUnicodeType(int h, icTagSignature sig, int* count) {
+  if (count == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    if (tag == nullptr) return TONIX_ERR_NO_TAG;
+    *count = static_cast<int>(tag->m_Strings.size());
+    return TONIX_OK;
+  });
+}
+
+// Removes the first record with both codes, if any; the tag stays even when left empty.
+int TonixDeleteMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Number language, icUInt16Number country) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    if (tag == nullptr) return TONIX_ERR_NO_TAG;
+    for (auto it = tag->m_Strings.begin(); it != tag->m_Strings.end(); ++it) {
+      if (it->m_nLanguageCode == language && it->m_nCountryCode == country) {
+        tag->m_Strings.erase(it);
+        break;
+      }
+    }
+    return TONIX_OK;
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+TONIX_API int TonixV2SetCPRTtag(int h, const char* text) { return TonixSetTextType(h, icSig('c', 'p', 'r', 't'), text); }
+TONIX_API int TonixV2GetCPRTtag(int h, char* buffer) { return TonixGetTextType(h, icSig('c', 'p', 'r', 't'), buffer); }
+TONIX_API int TonixV2SetDESCtag(int h, const char* text) {
+  return TonixSetTextDescType(h, icSig('d', 'e', 's', 'c'), text);
+}
+TONIX_API int TonixV2GetDESCtag(int h, char* buffer) {
+  return TonixGetTextDescType(h, icSig('d', 'e', 's', 'c'), buffer);
+}
+
+// Localised texts: the prefix of the exported names (V4 or none), the tag word, the tag.
+#define TONIX_MLUC_TEXTS(X)                     \
+  X(V4, DESC, icSig('d', 'e', 's', 'c'))        \
+  X(V4, CPRT, icSig('c', 'p', 'r', 't'))        \
+  X(, DSCM, icSig('d', 's', 'c', 'm'))
+
+#define TONIX_DEFINE_MLUC_TEXT(Prefix, Word, sig)                                                      \
+  TONIX_API int Tonix##Prefix##Set##Word##tag(int h, uint16_t language, uint16_t country,              \
+                                              const char* text) {                                      \
+    return TonixSetMultiLocalizedUnicodeType(h, sig, language, country, text);                         \
+  }                                                                                                    \
+  TONIX_API int Tonix##Prefix##Get##Word##tagByIndex(int h, int index, uint16_t* language,             \
+                                                     uint16_t* country, char* buffer) {                \
+    return TonixGetMultiLocalizedUnicodeTypeByIndex(h, sig, index, language, country, buffer);         \
+  }                                                                                                    \
+  TONIX_API int Tonix##Prefix##GetNum##Word##tag(int h, int* count) {                                  \
+    return TonixGetNumTextInMultiLocalizedUnicodeType(h, sig, count);                                  \
+  }
+TONIX_MLUC_TEXTS(TONIX_DEFINE_MLUC_TEXT)
+#undef TONIX_DEFINE_MLUC_TEXT
+
+// The version 4 description and copyright are also read by language and deleted.
+#define TONIX_V4_TEXTS(X)                  \
+  X(DESC, icSig('d', 'e', 's', 'c'))       \
+  X(CPRT, icSig('c', 'p', 'r', 't'))
+
+#define TONIX_DEFINE_V4_TEXT(Word, sig)                                                              \
+  TONIX_API int TonixV4Get##Word##tagByLang(int h, uint16_t language, uint16_t country, char* buffer) { \
+    return TonixGetMultiLocalizedUnicodeTypeByLang(h, sig, language, country, buffer);               \
+  }                                                                                                  \
+  TONIX_API int TonixV4Delete##Word##tag(int h, uint16_t language, uint16_t country) {               \
+    return TonixDeleteMultiLocalizedUnicodeType(h, sig, language, country);                          \
+  }
+TONIX_V4_TEXTS(TONIX_DEFINE_V4_TEXT)
+#undef TONIX_DEFINE_V4_TEXT
+
+}  // extern "C"

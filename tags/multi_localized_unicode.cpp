@@ -1,0 +1,131 @@
+#include "tags/multi_localized_unicode.h"
+
+#include <iconv.h>
+
+#include <climits>
+
+// Code units are held in host order and handed to the converter as "UTF-16LE".
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 units are converted as little-endian");
+
+// ---- CPxlLocalizedUnicode ------------------------------------------------------------------
+
+void CPxlLocalizedUnicode::SetText(const icUInt16Number* units, icUInt16Number language, icUInt16Number country) {
+  size_t count = 0;
+  if (units != nullptr) {
+    while (units[count] != 0) ++count;
+  }
+  SetUnits(units, count);
+  m_nLanguageCode = language;
+  m_nCountryCode = country;
+}
+
+void CPxlLocalizedUnicode::SetUnits(const icUInt16Number* units, size_t count) {
+  std::vector<icUInt16Number> text(count + 1, 0);
+  for (size_t i = 0; i < count; ++i) text[i] = units[i];
+  m_Text.swap(text);
+}
+
+char* CPxlLocalizedUnicode::GetAnsi(char* buffer, size_t size) const {
+  if (buffer == nullptr) return nullptr;
+  size_t length = GetLength();
+  if (length == 0) {
+    buffer[0] = 0;
+    return buffer;
+  }
+  if (size == 0) return buffer;
+  char* out = buffer;
+  size_t room = size - 1;  // one byte stays for the terminator
+  iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
+  if (converter != reinterpret_cast<iconv_t>(-1)) {
+    char* in = reinterpret_cast<char*>(const_cast<icUInt16Number*>(m_Text.data()));
+    size_t inLeft = length * 2;
+    // Stops before a sequence that is not valid UTF-16, or when the room is used up; only
+    // whole characters are ever written.
+    iconv(converter, &in, &inLeft, &out, &room);
+    iconv_close(converter);
+  } else {
+    for (size_t i = 0; i < length && room > 0; ++i, --room) {
+      icUInt16Number unit = m_Text[i];
+      *out++ = unit < 256 ? static_cast<char>(unit) : '?';
+    }
+  }
+  *out = 0;
+  return buffer;
+}
+
+// ---- CPxlTagMultiLocalizedUnicode ------------------------------------------------------------
+
+CPxlLocalizedUnicode* CPxlTagMultiLocalizedUnicode::Find(icUInt16Number language, icUInt16Number country) {
+  for (CPxlLocalizedUnicode& record : m_Strings) {
+    if (record.m_nLanguageCode == language && record.m_nCountryCode == country) return &record;
+  }
+  return nullptr;
+}
+
+bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
+  m_Strings.clear();
+  if (size < kHeaderSize || stream == nullptr) return false;
+  const int start = stream->Tell();
+  if (start < 0) return false;
+  icUInt32Number head[4];
+  if (stream->Read32(head, 4) != 4) return false;
+  m_nReserved = head[1];
+  const icUInt32Number count = head[2];
+  if (head[3] != kRecordSize) return false;
+  if (count == 0) return true;
+  if (size < kHeaderSize + kRecordSize) return false;
+
+  // Positions are int at the stream interface; a target beyond that cannot be present.
+  auto seek = [&](uint64_t offset) {
+    uint64_t target = static_cast<uint64_t>(start) + offset;
+    return target <= static_cast<uint64_t>(INT_MAX) &&
+           stream->Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
+  };
+  const uint64_t budget = kTextBudgetFactor * size;
+  uint64_t textBytes = 0;
+  std::vector<icUInt16Number> units;
+  for (uint64_t i = 0;; ++i) {
+    if (!seek(kHeaderSize + kRecordSize * i)) return false;
+    icUInt16Number codes[2];
+    icUInt32Number place[2];  // length in bytes, offset
+    if (stream->Read16(codes, 2) != 2 || stream->Read32(place, 2) != 2) return false;
+    const uint64_t length = place[0];
+    const uint64_t offset = place[1];
+    if (length + offset > size) return false;
+    textBytes += length;
+    if (textBytes > budget) return false;
+    const uint64_t unitCount = length / 2;  // an odd last byte is ignored
+    if (!seek(offset) || !stream->Holds(unitCount * 2)) return false;
+    units.assign(static_cast<size_t>(unitCount), 0);
+    int n = static_cast<int>(unitCount);
+    if (n > 0 && stream->Read16(units.data(), n) != n) return false;
+    CPxlLocalizedUnicode record;
+    record.SetUnits(units.data(), units.size());
+    record.m_nLanguageCode = codes[0];
+    record.m_nCountryCode = codes[1];
+    m_Strings.push_back(std::move(record));
+    if (i + 1 == count) return true;
+    if (kHeaderSize + kRecordSize * (i + 2) > size) return false;
+  }
+}
+
+bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {
+  const icUInt32Number count = static_cast<icUInt32Number>(m_Strings.size());
+  if (stream == nullptr) return false;
+  icUInt32Number head[4] = {GetType(), m_nReserved, count, kRecordSize};
+  if (stream->Write32(head, 4) != 4) return false;
+  uint64_t offset = kHeaderSize + uint64_t{kRecordSize} * count;
+  for (const CPxlLocalizedUnicode& record : m_Strings) {
+    icUInt16Number codes[2] = {record.m_nLanguageCode, record.m_nCountryCode};
+    uint64_t length = uint64_t{record.GetLength()} * 2;
+    if (offset > UINT32_MAX || length > UINT32_MAX) return false;
+    icUInt32Number place[2] = {static_cast<icUInt32Number>(length), static_cast<icUInt32Number>(offset)};
+    if (stream->Write16(codes, 2) != 2 || stream->Write32(place, 2) != 2) return false;
+    offset += length;
+  }
+  for (const CPxlLocalizedUnicode& record : m_Strings) {
+    int n = static_cast<int>(record.GetLength());
+    if (n > 0 && stream->Write16(const_cast<icUInt16Number*>(record.GetBuf()), n) != n) return false;
+  }
+  return true;
+}

@@ -1,0 +1,69 @@
+// multiLocalizedUnicodeType: a list of UTF-16 texts keyed by language and country (the
+// version 4 description and copyright, and 'dscm').
+#pragma once
+
+#include <cstddef>
+#include <list>
+#include <vector>
+
+#include "core/tag.h"
+
+// One localised text. Code units are held in host order; they are big-endian only in files.
+class CPxlLocalizedUnicode {
+ public:
+  CPxlLocalizedUnicode() = default;
+  CPxlLocalizedUnicode(const CPxlLocalizedUnicode&) = default;
+  CPxlLocalizedUnicode& operator=(const CPxlLocalizedUnicode&) = default;
+  virtual ~CPxlLocalizedUnicode() = default;
+
+  // Copies the 0-terminated `units` (null sets the empty text) and sets both codes.
+  void SetText(const icUInt16Number* units, icUInt16Number language, icUInt16Number country);
+  // Takes `count` units that need not end in 0.
+  void SetUnits(const icUInt16Number* units, size_t count);
+
+  // The size bound the accessors pass to GetAnsi: 12 bytes per code unit.
+  size_t GetAnsiSize() const { return 12 * GetLength(); }
+  // Writes the text as UTF-8 and one 0 byte, never more than `size` bytes in all (an empty
+  // text writes just the 0 byte). The output stops before a unit sequence that is not valid
+  // UTF-16. Returns `buffer`, or null (writing nothing) when `buffer` is null.
+  char* GetAnsi(char* buffer, size_t size) const;
+
+  icUInt32Number GetLength() const { return static_cast<icUInt32Number>(m_Text.size() - 1); }
+  const icUInt16Number* GetBuf() const { return m_Text.data(); }
+
+  icUInt16Number m_nLanguageCode = 0;
+  icUInt16Number m_nCountryCode = 0;
+
+ private:
+  std::vector<icUInt16Number> m_Text{0};  // the units and a final 0
+};
+
+class CPxlTagMultiLocalizedUnicode : public CPxlTag {
+ public:
+  static constexpr icTagTypeSignature kType = icSig('m', 'l', 'u', 'c');
+  static constexpr unsigned kHeaderSize = 16;  // type, reserved, record count, record size
+  static constexpr unsigned kRecordSize = 12;
+  // Records may share their texts; all texts together may be at most this many times the
+  // tag's size, so that a hostile tag cannot make memory grow with the square of its size.
+  static constexpr uint64_t kTextBudgetFactor = 16;
+
+  using Records = std::list<CPxlLocalizedUnicode>;
+
+  CPxlTagMultiLocalizedUnicode() = default;
+  CPxlTagMultiLocalizedUnicode(const CPxlTagMultiLocalizedUnicode&) = default;
+  CPxlTagMultiLocalizedUnicode& operator=(const CPxlTagMultiLocalizedUnicode&) = default;
+
+  CPxlTag* NewCopy() const override { return new CPxlTagMultiLocalizedUnicode(*this); }
+  ~CPxlTagMultiLocalizedUnicode() override = default;
+  icTagTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlTagMultiLocalizedUnicode"; }
+  // Offsets count from the stream's position at the call.
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+
+  // The first record with both codes, or null.
+  CPxlLocalizedUnicode* Find(icUInt16Number language, icUInt16Number country);
+
+  // In the order read or added; the accessors count, walk, append to and erase from it.
+  Records m_Strings;
+};

@@ -1,0 +1,66 @@
+// The numeric array types: uInt8, uInt16, uInt32, uInt64, s15Fixed16 and u16Fixed16 arrays.
+// A body is the type signature, the reserved word and a flat run of equal-sized numbers;
+// the count follows from the tag's size.
+#pragma once
+
+#include <vector>
+
+#include "core/tag.h"
+
+template <class Element, icTagTypeSignature Type>
+class CPxlTagNum : public CPxlTag {
+ public:
+  using ElementType = Element;
+  static constexpr icTagTypeSignature kType = Type;
+  static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
+  static constexpr unsigned kElementSize = sizeof(Element);
+  static constexpr unsigned kMinSize = kHeaderSize + kElementSize;  // at least one element
+
+  // `count` zero entries; a request for 0 gives 1.
+  explicit CPxlTagNum(icUInt32Number count = 1) : m_Num(count == 0 ? 1 : count, Element{0}) {}
+  CPxlTagNum(const CPxlTagNum&) = default;
+  CPxlTagNum& operator=(const CPxlTagNum&) = default;
+
+  CPxlTag* NewCopy() const override { return new CPxlTagNum(*this); }
+  ~CPxlTagNum() override = default;
+  icTagTypeSignature GetType() const override { return Type; }
+  bool IsArrayType() const override { return m_Num.size() > 1; }
+  const char* GetClassName() const override;
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+
+  // Resizes to `count` entries, keeping the first ones; new entries are zero.
+  void SetSize(icUInt32Number count, bool zeroNew = true);
+  icUInt32Number GetSize() const { return static_cast<icUInt32Number>(m_Num.size()); }
+  Element& operator[](icUInt32Number index) { return m_Num[index]; }
+  const Element& operator[](icUInt32Number index) const { return m_Num[index]; }
+
+ protected:
+  std::vector<Element> m_Num;
+};
+
+// The same array of raw integers, marked as fixed-point numbers (decode with icFtoD,
+// encode with icDtoF).
+template <class Element, icTagTypeSignature Type>
+class CPxlTagFixedNum : public CPxlTagNum<Element, Type> {
+ public:
+  explicit CPxlTagFixedNum(icUInt32Number count = 1) : CPxlTagNum<Element, Type>(count) {}
+  CPxlTag* NewCopy() const override { return new CPxlTagFixedNum(*this); }
+};
+
+// The six array types; no other instances exist.
+using CPxlTagUInt8 = CPxlTagNum<icUInt8Number, icSig('u', 'i', '0', '8')>;
+using CPxlTagUInt16 = CPxlTagNum<icUInt16Number, icSig('u', 'i', '1', '6')>;
+using CPxlTagUInt32 = CPxlTagNum<icUInt32Number, icSig('u', 'i', '3', '2')>;
+using CPxlTagUInt64 = CPxlTagNum<icUInt64Number, icSig('u', 'i', '6', '4')>;
+using CPxlTagS15Fixed16 = CPxlTagFixedNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
+using CPxlTagU16Fixed16 = CPxlTagFixedNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
+
+extern template class CPxlTagNum<icUInt8Number, icSig('u', 'i', '0', '8')>;
+extern template class CPxlTagNum<icUInt16Number, icSig('u', 'i', '1', '6')>;
+extern template class CPxlTagNum<icUInt32Number, icSig('u', 'i', '3', '2')>;
+extern template class CPxlTagNum<icUInt64Number, icSig('u', 'i', '6', '4')>;
+extern template class CPxlTagNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
+extern template class CPxlTagNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
+extern template class CPxlTagFixedNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
+extern template class CPxlTagFixedNum<icUInt32Number, icSig('u', 'f', '3', '2')>;

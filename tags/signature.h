@@ -1,0 +1,27 @@
+// signatureType: one four-character signature.
+#pragma once
+
+#include "core/tag.h"
+
+class CPxlTagSignature : public CPxlTag {
+ public:
+  static constexpr icTagTypeSignature kType = icSig('s', 'i', 'g', ' ');
+  static constexpr unsigned kSize = 12;  // type signature, reserved word, the signature
+
+  CPxlTagSignature() = default;
+  CPxlTagSignature(const CPxlTagSignature&) = default;
+  CPxlTagSignature& operator=(const CPxlTagSignature&) = default;
+
+  CPxlTag* NewCopy() const override { return new CPxlTagSignature(*this); }
+  ~CPxlTagSignature() override = default;
+  icTagTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlTagSignature"; }
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+
+  icSignature GetValue() const { return m_nSig; }
+  void SetValue(icSignature sig) { m_nSig = sig; }
+
+ private:
+  icSignature m_nSig = icSigUnknownType;
+};

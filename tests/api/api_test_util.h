@@ -1,0 +1,68 @@
+// Helpers for the interface tests: a profile handle closed at the end, and the bytes of
+// one tag in a saved profile image.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+#include "tonix.h"
+
+namespace tonix_test {
+
+// A profile opened for one test, closed at its end.
+class Handle {
+ public:
+  Handle() { EXPECT_EQ(TonixCreate(&h_), TONIX_OK); }
+  explicit Handle(const std::string& path) { EXPECT_EQ(TonixOpen(path.c_str(), &h_), TONIX_OK); }
+  ~Handle() {
+    if (h_ > 0) TonixClose(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  operator int() const { return h_; }
+
+ private:
+  int h_ = 0;
+};
+
+// A handle that no open profile has.
+constexpr int kNoProfile = 1 << 30;
+
+// The body of the tag under `sig` in a profile image, or an empty vector.
+inline std::vector<unsigned char> TagBytes(const std::vector<unsigned char>& image, uint32_t sig) {
+  uint32_t count = Get32(image, 128);
+  for (uint32_t i = 0; i < count; ++i) {
+    size_t row = 132 + 12 * size_t{i};
+    if (Get32(image, row) != sig) continue;
+    uint32_t offset = Get32(image, row + 4), size = Get32(image, row + 8);
+    return std::vector<unsigned char>(image.begin() + offset, image.begin() + offset + size);
+  }
+  return {};
+}
+
+// Saves the profile under `h` into `dir` and returns the file's bytes.
+inline std::vector<unsigned char> SavedImage(int h, const TempDir& dir, const std::string& name = "saved.icc") {
+  EXPECT_EQ(TonixSave(h, dir.Path(name).c_str()), TONIX_OK);
+  return ReadFile(dir.Path(name));
+}
+
+// Writes a profile image holding `tags` into `dir` and returns its path.
+inline std::string ProfileFile(const TempDir& dir, const std::vector<TagBody>& tags,
+                               const std::string& name = "input.icc") {
+  WriteFile(dir.Path(name), BuildProfile(tags));
+  return dir.Path(name);
+}
+
+// Big-endian 32-bit words as bytes.
+inline std::vector<unsigned char> Words(std::initializer_list<uint32_t> words) {
+  std::vector<unsigned char> bytes;
+  for (uint32_t w : words) {
+    for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<unsigned char>(w >> (8 * i)));
+  }
+  return bytes;
+}
+
+}  // namespace tonix_test

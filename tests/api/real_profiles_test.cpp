@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "api/api_test_util.h"
+
+namespace tonix_test {
+namespace {
+
+// Profiles shipped by Debian packages (see scripts/deps.sh).
+std::vector<std::string> RealProfiles() {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const char* root : {"/usr/share/color/icc"}) {
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      std::string ext = it->path().extension().string();
+      if (it->is_regular_file() && (ext == ".icc" || ext == ".icm")) paths.push_back(it->path().string());
+    }
+  }
+  return paths;
+}
+
+// Tags of these types are read by their own classes and must be written back unchanged.
+const std::set<uint32_t> kExactTypes = {Sig("XYZ "), Sig("sig "), Sig("dtim"), Sig("ui08"), Sig("ui16"),
+                                        Sig("ui32"), Sig("ui64"), Sig("sf32"), Sig("uf32"), Sig("text"),
+                                        Sig("mluc"), Sig("desc"), Sig("vcgt")};
+
+// Files that do not open, with the reason.
+const std::set<std::string> kBroken = {
+    "LStar-RGB.icc",  // the Unicode part of its 'desc' runs past the tag and the file
+};
+
+// True when `saved` is `original` without trailing bytes that lie outside the type's
+// layout: zero bytes, or fewer than four bytes of padding of any value.
+bool SameUpToPadding(const std::vector<unsigned char>& saved, const std::vector<unsigned char>& original) {
+  if (saved.size() > original.size() || !std::equal(saved.begin(), saved.end(), original.begin())) return false;
+  return original.size() - saved.size() < 4 ||
+         std::all_of(original.begin() + saved.size(), original.end(), [](unsigned char b) { return b == 0; });
+}
+
+TEST(RealProfiles, BasicAndTextTagsAreWrittenBackUnchanged) {
+  std::vector<std::string> paths = RealProfiles();
+  if (paths.empty()) GTEST_SKIP() << "no profiles under /usr/share/color/icc";
+  TempDir dir;
+  int checked = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    std::vector<unsigned char> original = ReadFile(path);
+    int h = 0;
+    if (kBroken.count(std::filesystem::path(path).filename().string()) != 0) {
+      EXPECT_EQ(TonixOpen(path.c_str(), &h), TONIX_ERR_FAILED);
+      continue;
+    }
+    ASSERT_EQ(TonixOpen(path.c_str(), &h), TONIX_OK);
+    std::vector<unsigned char> saved = SavedImage(h, dir);
+    TonixClose(h);
+    uint32_t count = Get32(original, 128);
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t sig = Get32(original, 132 + 12 * i);
+      std::vector<unsigned char> before = TagBytes(original, sig);
+      if (before.size() < 4 || kExactTypes.count(Get32(before, 0)) == 0) continue;
+      EXPECT_TRUE(SameUpToPadding(TagBytes(saved, sig), before)) << std::string(before.begin(), before.begin() + 4);
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
+}
+
+}  // namespace
+}  // namespace tonix_test
