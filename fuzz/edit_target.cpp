@@ -1,4 +1,5 @@
 // Applies setter calls decoded from the input to a profile, then serialises and reloads it.
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
@@ -17,7 +18,17 @@ const int kSigs[] = {0x64657363 /*desc*/, 0x63707274 /*cprt*/, 0x77747074 /*wtpt
 
 int PickSig(Input& in) { return kSigs[in.Byte() % (sizeof(kSigs) / sizeof(kSigs[0]))]; }
 
-void ApplyOne(int h, Input& in) {
+// A short text from the input, zero-terminated; any bytes, valid UTF-8 or not.
+std::string Text(Input& in) {
+  std::string text;
+  for (int n = in.Byte() % 48; n > 0; --n) {
+    char c = static_cast<char>(in.Byte());
+    if (c != 0) text.push_back(c);
+  }
+  return text;
+}
+
+void EditHeader(int h, Input& in) {
   switch (in.Byte() % 10) {
     case 0: TonixSetVersion(h, in.Number()); break;
     case 1: TonixSetProfClass(h, static_cast<int>(in.Word())); break;
@@ -37,6 +48,80 @@ void ApplyOne(int h, Input& in) {
       break;
     }
     default: TonixSetCurrentDateTime(h); break;
+  }
+}
+
+void EditTexts(int h, Input& in) {
+  uint16_t language = in.Byte() < 200 ? 0x656E : static_cast<uint16_t>(in.Word());
+  uint16_t country = in.Byte() < 200 ? 0x5553 : static_cast<uint16_t>(in.Word());
+  std::string text = Text(in);
+  switch (in.Byte() % 8) {
+    case 0: TonixV2SetDESCtag(h, text.c_str()); break;
+    case 1: TonixV2SetCPRTtag(h, text.c_str()); break;
+    case 2: TonixV4SetDESCtag(h, language, country, text.c_str()); break;
+    case 3: TonixV4SetCPRTtag(h, language, country, text.c_str()); break;
+    case 4: TonixSetDSCMtag(h, language, country, text.c_str()); break;
+    case 5: TonixV4DeleteDESCtag(h, language, country); break;
+    case 6: TonixV4DeleteCPRTtag(h, language, country); break;
+    default: TonixV2SetDESCtag(h, nullptr); break;
+  }
+}
+
+void EditColorimetry(int h, Input& in) {
+  int (*const setters[])(int, double, double, double) = {TonixSetRedXYZtag, TonixSetGreenXYZtag, TonixSetBlueXYZtag,
+                                                         TonixSetWTPTtag,   TonixSetBKPTtag,     TonixSetLUMItag};
+  uint8_t pick = in.Byte() % 9;
+  if (pick < 6) {
+    double x = in.Number(), y = in.Number(), z = in.Number();
+    setters[pick](h, x, y, z);
+  } else if (pick == 6) {
+    double matrix[9];
+    for (double& m : matrix) m = in.Number();
+    TonixSetCHADtag(h, matrix);
+  } else if (pick == 7) {
+    TonixSetWTPTtagD50(h);
+  } else {
+    TonixSetVCGTTagLiner(h);
+  }
+}
+
+void EditToneCurves(int h, Input& in) {
+  struct Channel {
+    int (*identity)(int);
+    int (*gamma)(int, double);
+    int (*entries)(int, int, const double*);
+    int (*param)(int, unsigned short, const double*);
+  } channels[] = {
+      {TonixSetRedTRCtagIdentity, TonixSetRedTRCtagGamma, TonixSetRedTRCtagEntries, TonixSetRedTRCtagParam},
+      {TonixSetGreenTRCtagIdentity, TonixSetGreenTRCtagGamma, TonixSetGreenTRCtagEntries, TonixSetGreenTRCtagParam},
+      {TonixSetBlueTRCtagIdentity, TonixSetBlueTRCtagGamma, TonixSetBlueTRCtagEntries, TonixSetBlueTRCtagParam},
+  };
+  const Channel& c = channels[in.Byte() % 3];
+  switch (in.Byte() % 4) {
+    case 0: c.identity(h); break;
+    case 1: c.gamma(h, in.Number()); break;
+    case 2: {
+      std::vector<double> values(in.Byte());
+      for (double& v : values) v = in.Number();
+      c.entries(h, static_cast<int>(values.size()), values.data());
+      break;
+    }
+    default: {
+      double params[7];
+      unsigned short type = in.Byte() % 6;
+      for (double& p : params) p = in.Number();
+      c.param(h, type, params);
+      break;
+    }
+  }
+}
+
+void ApplyOne(int h, Input& in) {
+  switch (in.Byte() % 4) {
+    case 0: EditHeader(h, in); break;
+    case 1: EditTexts(h, in); break;
+    case 2: EditColorimetry(h, in); break;
+    default: EditToneCurves(h, in); break;
   }
 }
 

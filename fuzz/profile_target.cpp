@@ -29,6 +29,83 @@ void WalkHeader(int h) {
   }
 }
 
+// Room for any text a getter can return from this input: at most three UTF-8 bytes per
+// byte of the profile, and a terminator.
+std::vector<char> TextRoom(size_t inputSize) { return std::vector<char>(3 * inputSize + 16, 0); }
+
+void CheckTerminated(const std::vector<char>& text) {
+  if (text.back() != 0) Fail("text runs to the end of its room");
+}
+
+void WalkTexts(int h, size_t inputSize) {
+  std::vector<char> text = TextRoom(inputSize);
+  TonixV2GetDESCtag(h, text.data());
+  TonixV2GetCPRTtag(h, text.data());
+  CheckTerminated(text);
+  struct Family {
+    int (*count)(int, int*);
+    int (*byIndex)(int, int, uint16_t*, uint16_t*, char*);
+    int (*byLang)(int, uint16_t, uint16_t, char*);
+  } families[] = {{TonixV4GetNumDESCtag, TonixV4GetDESCtagByIndex, TonixV4GetDESCtagByLang},
+                  {TonixV4GetNumCPRTtag, TonixV4GetCPRTtagByIndex, TonixV4GetCPRTtagByLang},
+                  {TonixGetNumDSCMtag, TonixGetDSCMtagByIndex, nullptr}};
+  for (const Family& f : families) {
+    int count = 0;
+    if (f.count(h, &count) != TONIX_OK) continue;
+    for (int i = 0; i <= count && i < 64; ++i) {
+      uint16_t language = 0, country = 0;
+      int rc = f.byIndex(h, i, &language, &country, text.data());
+      if ((rc == TONIX_OK) != (i < count)) Fail("localised text index against the count");
+      if (rc == TONIX_OK && f.byLang != nullptr) f.byLang(h, language, country, text.data());
+      CheckTerminated(text);
+    }
+  }
+}
+
+void WalkColorimetry(int h) {
+  double x, y, z, matrix[9];
+  int (*const getters[])(int, double*, double*, double*) = {TonixGetRedXYZtag, TonixGetGreenXYZtag,
+                                                             TonixGetBlueXYZtag, TonixGetWTPTtag,
+                                                             TonixGetBKPTtag,   TonixGetLUMItag};
+  for (auto get : getters) get(h, &x, &y, &z);
+  TonixGetCHADtag(h, matrix);
+}
+
+// The three tone curves, every getter that applies, with arrays sized from what Info reports.
+void WalkToneCurves(int h) {
+  struct Channel {
+    int (*info)(int, int*, icTagTypeSignature*);
+    int (*gamma)(int, double*);
+    int (*entries)(int, double*);
+    int (*entry)(int, int, double*);
+    int (*params)(int, unsigned short*, double*);
+    int (*param)(int, int, unsigned short*, double*);
+  } channels[] = {
+      {TonixGetRedTRCtagInfo, TonixGetRedTRCtagGamma, TonixGetRedTRCtagEntries, TonixGetRedTRCtagEntry,
+       TonixGetRedTRCtagParams, TonixGetRedTRCtagParam},
+      {TonixGetGreenTRCtagInfo, TonixGetGreenTRCtagGamma, TonixGetGreenTRCtagEntries, TonixGetGreenTRCtagEntry,
+       TonixGetGreenTRCtagParams, TonixGetGreenTRCtagParam},
+      {TonixGetBlueTRCtagInfo, TonixGetBlueTRCtagGamma, TonixGetBlueTRCtagEntries, TonixGetBlueTRCtagEntry,
+       TonixGetBlueTRCtagParams, TonixGetBlueTRCtagParam},
+  };
+  for (const Channel& c : channels) {
+    int count = 0;
+    icTagTypeSignature type = 0;
+    if (c.info(h, &count, &type) != TONIX_OK) continue;
+    if (count < 0) Fail("negative curve count");
+    std::vector<double> values(static_cast<size_t>(count) + 1);
+    double value;
+    unsigned short functionType;
+    c.gamma(h, &value);
+    c.entries(h, values.data());
+    c.params(h, &functionType, values.data());
+    for (int i : {0, count - 1, count, -1}) {
+      c.entry(h, i, &value);
+      c.param(h, i, &functionType, &value);
+    }
+  }
+}
+
 // Reads every tag of the directory through the getters that apply to its signature.
 void WalkTags(int h) {
   int count = 0;
@@ -54,6 +131,9 @@ int TonixFuzzProfile(const uint8_t* data, size_t size) {
   if (rc == TONIX_OK) {
     WalkHeader(h);
     WalkTags(h);
+    WalkTexts(h, size);
+    WalkColorimetry(h);
+    WalkToneCurves(h);
     std::vector<unsigned char> second = tonix_fuzz::Serialise(h);
     if (!second.empty()) {
       int h2 = 0;
