@@ -1,5 +1,6 @@
 /* The public header is plain C99: this translation unit is compiled as C. */
 #include "tonix.h"
+#include <stddef.h>
 
 int tonix_c_header_create_and_close(void);
 
