@@ -1,9 +1,6 @@
 // Parsers of the summary reader: the header, textDescriptionType, multiLocalizedUnicodeType,
 // and the UTF-16 to UTF-8 conversion of localized texts.
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "summary/summary.h"
@@ -22,10 +19,21 @@ double ReadS15Fixed16(const unsigned char* p) {
   return static_cast<int16_t>(Get16(p)) + Get16(p + 2) / 65536.0;
 }
 
-// The converter's output space starts here and doubles after each too-small report, for at
-// most this many conversions.
-constexpr size_t kFirstOutputSpace = 1024;
-constexpr int kMaxConversions = 7;
+// A text converts into at most this many bytes of UTF-8, counting the NULs that stand for
+// the zero units after it (as many as the text has units, plus five); a longer text is cut
+// at the last whole character that fits.
+constexpr size_t kOutputSpace = 65536;
+
+// The form of a text that is not valid UTF-16 (a broken surrogate pair): each unit below 256
+// stands for the byte of that value and any other for '?', up to the first zero unit.
+std::string Undecodable(const unsigned char* bytes, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    if (bytes[2 * i] == 0 && bytes[2 * i + 1] == 0) break;
+    text.push_back(bytes[2 * i] == 0 ? static_cast<char>(bytes[2 * i + 1]) : '?');
+  }
+  return text;
+}
 
 // The texts of one multiLocalizedUnicodeType may together take at most this many bytes, or
 // the tag's own length when that is larger. Records may share one text, but a hostile tag
@@ -85,8 +93,8 @@ bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) 
       }
     }
     parsed.scriptCode = in.ReadUInt16();
-    const uint8_t scriptCount = in.ReadUInt8();
-    parsed.scriptBytes.assign(reinterpret_cast<const char*>(in.Take(scriptCount)), scriptCount);
+    parsed.scriptCount = in.ReadUInt8();
+    std::memcpy(parsed.scriptBytes, in.Take(parsed.scriptCount), parsed.scriptCount);
     desc = std::move(parsed);
     return true;
   } catch (const ParseError&) {
@@ -95,7 +103,7 @@ bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) 
   }
 }
 
-bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records, Utf16Converter& converter) {
+bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records) {
   try {
     if (length <= 7) throw ParseError(kInvalidData);
     ByteArray in(bytes, length);
@@ -118,7 +126,7 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
       if (uint64_t(record.offset) + record.length <= length) {
         used += record.length;
         if (used > budget) throw ParseError(kInvalidRecord);
-        record.text = converter.Utf16BytesToString(bytes + record.offset, record.length / 2);
+        record.text = Utf16BytesToString(bytes + record.offset, record.length / 2);
       }
       parsed.push_back(std::move(record));
     }
@@ -129,67 +137,65 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
   }
 }
 
-Utf16Converter::~Utf16Converter() {
-  if (cd_ != nullptr) iconv_close(static_cast<iconv_t>(cd_));
-}
+std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
+  auto unit = [bytes](size_t i) { return static_cast<uint32_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]); };
+  auto isHigh = [](uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; };
+  auto isLow = [](uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; };
 
-bool Utf16Converter::Open() {
-  if (!tried_) {
-    tried_ = true;
-    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
-    if (cd != reinterpret_cast<iconv_t>(-1)) cd_ = cd;
+  // Each unit gives at most 3 bytes (a surrogate pair 4 for its two units).
+  std::string text(std::min(3 * count, kOutputSpace), '\0');
+  unsigned char* const out = reinterpret_cast<unsigned char*>(&text[0]);
+  size_t produced = 0;  // bytes of the whole conversion
+  size_t i = 0;
+  for (; i < count; ++i) {
+    uint32_t code = unit(i);
+    if (code == 0) break;
+    if (code < 0x80) {
+      if (produced == kOutputSpace) break;  // out of space: the text is what fitted
+      out[produced++] = static_cast<unsigned char>(code);
+      continue;
+    }
+    if (isLow(code)) return Undecodable(bytes, count);
+    if (isHigh(code)) {
+      const uint32_t low = i + 1 < count ? unit(i + 1) : 0;
+      if (!isLow(low)) return Undecodable(bytes, count);
+      if (produced + 4 > kOutputSpace) break;
+      code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+      out[produced++] = static_cast<unsigned char>(0xF0 | (code >> 18));
+      out[produced++] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+      out[produced++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      out[produced++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+      ++i;
+    } else if (code < 0x800) {
+      if (produced + 2 > kOutputSpace) break;
+      out[produced++] = static_cast<unsigned char>(0xC0 | (code >> 6));
+      out[produced++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    } else {
+      if (produced + 3 > kOutputSpace) break;
+      out[produced++] = static_cast<unsigned char>(0xE0 | (code >> 12));
+      out[produced++] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      out[produced++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+    }
   }
-  return cd_ != nullptr;
-}
+  text.resize(produced);
 
-std::string Utf16Converter::Utf16BytesToString(const unsigned char* bytes, size_t count) {
-  // The converter reads UTF-16 in the byte order of this little-endian target.
-  in_.assign(4 * count + 10, 0);
-  for (size_t i = 0; i < count; ++i) {
-    in_[2 * i] = static_cast<char>(bytes[2 * i + 1]);
-    in_[2 * i + 1] = static_cast<char>(bytes[2 * i]);
-  }
-  return Convert(count);
-}
-
-// Converts the first `count` units held in `in_` (followed there by zero bytes, so the
-// output ends in NULs).
-std::string Utf16Converter::Convert(size_t count) {
-  std::string result;
-  bool produced = false;
-  if (Open()) {
-    iconv_t cd = static_cast<iconv_t>(cd_);
-    size_t space = kFirstOutputSpace;
-    for (int attempt = 1; attempt <= kMaxConversions; ++attempt, space *= 2) {
-      if (out_.size() < space) out_.resize(space);
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      char* inAt = in_.data();
-      size_t inLeft = in_.size();
-      char* outAt = out_.data();
-      size_t outLeft = space;
-      const size_t rc = iconv(cd, &inAt, &inLeft, &outAt, &outLeft);
-      if (rc == static_cast<size_t>(-1)) {
-        if (errno != E2BIG) break;                 // a bad sequence: the output is discarded
-        if (attempt < kMaxConversions) continue;   // too little space: again with twice as much
-      } else {
-        iconv(cd, nullptr, nullptr, &outAt, &outLeft);
+  // The text ends at a zero unit, but the units after it still have to convert (into
+  // output space that the NULs use up) or the whole text is undecodable.
+  if (i < count && unit(i) == 0) {
+    for (; i < count; ++i) {
+      const uint32_t code = unit(i);
+      size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
+      if (isLow(code)) return Undecodable(bytes, count);
+      if (isHigh(code)) {
+        if (!isLow(i + 1 < count ? unit(i + 1) : 0)) return Undecodable(bytes, count);
+        length = 4;
+        ++i;
       }
-      const size_t n = static_cast<size_t>(outAt - out_.data());
-      produced = n > 0;
-      result.assign(out_.data(), strnlen(out_.data(), n));
-      break;
+      if (produced + length > kOutputSpace) break;
+      produced += length;
     }
   }
-  if (!produced && count > 0) {
-    // Without a usable conversion, each unit below 256 stands for itself and any other for '?'.
-    for (size_t i = 0; i < count; ++i) {
-      const unsigned lo = static_cast<unsigned char>(in_[2 * i]);
-      const unsigned hi = static_cast<unsigned char>(in_[2 * i + 1]);
-      if (lo == 0 && hi == 0) break;
-      result.push_back(hi == 0 ? static_cast<char>(lo) : '?');
-    }
-  }
-  return result;
+  return text;
 }
 
 }  // namespace tonix_summary

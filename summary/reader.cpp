@@ -27,11 +27,16 @@ class ProfileFile {
   ProfileFile(const ProfileFile&) = delete;
   ProfileFile& operator=(const ProfileFile&) = delete;
 
-  // Reads the first block. False when the file did not open or could not be read.
+  // Reads the first block with a single system call. A short read normally means the file
+  // is that short, but that is not taken for granted: a later request past it is read anyway.
   bool ReadFirstBlock() {
     if (fd_ < 0) return false;
-    if (!ReadAt(0, block_, sizeof block_, &blockLength_)) return false;
-    if (blockLength_ < sizeof block_) fileSize_ = blockLength_;  // the whole file
+    ssize_t n;
+    do {
+      n = ::pread(fd_, block_, sizeof block_, 0);
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    blockLength_ = static_cast<size_t>(n);
     return true;
   }
 
@@ -96,7 +101,7 @@ struct TagPlace {
 
 // Parses the description tag into `summary`; false when it is out of the file, of another
 // type or malformed.
-bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary, Utf16Converter& converter) {
+bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(desc.offset, desc.size);
   if (bytes == nullptr) return false;
   const uint32_t type = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
@@ -105,7 +110,7 @@ bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary, Ut
     if (!ParseDescDesc(bytes, desc.size, parsed)) return false;
     summary.v2Text = std::move(parsed.ascii);
   } else if (type == kSigMluc) {
-    if (!ParseDescMluc(bytes, desc.size, summary.v4Desc, converter)) return false;
+    if (!ParseDescMluc(bytes, desc.size, summary.v4Desc)) return false;
   } else {
     return false;
   }
@@ -113,11 +118,11 @@ bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary, Ut
   return true;
 }
 
-bool ReadDscm(ProfileFile& file, const TagPlace& dscm, TonixSummary& summary, Utf16Converter& converter) {
+bool ReadDscm(ProfileFile& file, const TagPlace& dscm, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(dscm.offset, dscm.size);
   if (bytes == nullptr) return false;
   const uint32_t type = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
-  return type == kSigMluc && ParseDescMluc(bytes, dscm.size, summary.dscmRecords, converter);
+  return type == kSigMluc && ParseDescMluc(bytes, dscm.size, summary.dscmRecords);
 }
 
 std::unique_ptr<TonixSummary> Summarise(const char* path) {
@@ -146,10 +151,9 @@ std::unique_ptr<TonixSummary> Summarise(const char* path) {
     if (info.signature == kSigDscm) dscm = TagPlace{true, info.offset, info.size};
   }
 
-  Utf16Converter converter;
-  if (desc.found && desc.size > 7 && !ReadDesc(file, desc, *summary, converter)) return nullptr;
+  if (desc.found && desc.size > 7 && !ReadDesc(file, desc, *summary)) return nullptr;
   // Unlike 'desc', a 'dscm' entry at offset 0 is skipped.
-  if (dscm.found && dscm.size > 7 && dscm.offset != 0 && !ReadDscm(file, dscm, *summary, converter)) return nullptr;
+  if (dscm.found && dscm.size > 7 && dscm.offset != 0 && !ReadDscm(file, dscm, *summary)) return nullptr;
   return summary;
 }
 

@@ -83,39 +83,21 @@ struct DescDesc {
   uint32_t unicodeLanguage = 0;
   std::vector<uint16_t> unicode;   // the units as read, the terminating zero unit included
   uint16_t scriptCode = 0;
-  std::string scriptBytes;
+  uint8_t scriptCount = 0;
+  unsigned char scriptBytes[255] = {};
 };
 
 using DescMluc = std::vector<MlucRecord>;
 
-// Turns UTF-16 text into UTF-8. One converter serves every text of one summary, so the
-// character-set converter is opened at most once per file.
-class Utf16Converter {
- public:
-  Utf16Converter() = default;
-  ~Utf16Converter();
-  Utf16Converter(const Utf16Converter&) = delete;
-  Utf16Converter& operator=(const Utf16Converter&) = delete;
-
-  // The UTF-8 form of the `count` big-endian 16-bit units at `bytes`, up to its first NUL.
-  // Output space is limited to 64 KiB; a longer text is cut there. When the text does not
-  // convert (a broken surrogate pair), each unit below 256 stands for itself and any other
-  // for '?'.
-  std::string Utf16BytesToString(const unsigned char* bytes, size_t count);
-
- private:
-  bool Open();
-  std::string Convert(size_t count);
-
-  void* cd_ = nullptr;  // iconv_t
-  bool tried_ = false;
-  std::vector<char> in_;
-  std::vector<char> out_;
-};
+// The UTF-8 form of the `count` big-endian UTF-16 units at `bytes`, up to the first zero
+// unit. The conversion has 64 KiB of output space; a longer text is cut at the last whole
+// character that fits. Text that is not valid UTF-16 (a broken surrogate pair) is given
+// unit by unit instead: each unit below 256 as that byte, any other as '?'.
+std::string Utf16BytesToString(const unsigned char* bytes, size_t count);
 
 TonixHeader ParseHeader(const unsigned char* bytes);
 bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc);
-bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records, Utf16Converter& converter);
+bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records);
 
 }  // namespace tonix_summary
 

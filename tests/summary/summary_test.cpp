@@ -266,10 +266,28 @@ TEST_F(SummaryFile, RecordsOutsideTheTagOddLengthsAndEmptyTables) {
   EXPECT_EQ(TonixSummaryGetV2Desc(summary_), nullptr);
 }
 
-TEST_F(SummaryFile, LongTextIsCutAtTheConvertersLimit) {
-  const std::u16string longText(70000, u'a');
-  ASSERT_EQ(Summarise(BuildProfile({{Sig("desc"), MlucBody({{Code("en"), Code("US"), longText}})}})), TONIX_OK);
-  EXPECT_EQ(DescText(0), std::string(65536, 'a'));
+TEST_F(SummaryFile, LongTextsAreCutAtSixtyFourKibibytesInWholeCharacters) {
+  auto repeat = [](const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    std::u16string text;
+    std::string utf8;
+  };
+  std::u16string brokenAfterTheCut(70000, u'a');
+  brokenAfterTheCut.back() = u'\xD800';
+  const std::vector<Case> cases = {
+      {std::u16string(40000, u'a'), std::string(40000, 'a')},
+      {std::u16string(70000, u'a'), std::string(65536, 'a')},
+      {std::u16string(30000, u'\u3042'), repeat("\xE3\x81\x82", 21845)},
+      {brokenAfterTheCut, std::string(65536, 'a')},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Summarise(BuildProfile({{Sig("desc"), MlucBody({{Code("en"), Code("US"), c.text}})}})), TONIX_OK);
+    EXPECT_EQ(DescText(0), c.utf8) << c.text.size() << " units";
+  }
 }
 
 TEST_F(SummaryFile, RecordsSharingOneTextAreAccepted) {
