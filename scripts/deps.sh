@@ -1,5 +1,8 @@
 # Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
 TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev)
+# Little CMS (the independent reader of tests and benchmarks), Google Benchmark, and the
+# packages that install real-world profiles under /usr/share/color.
+TONIX_PACKAGES+=(liblcms2-dev libbenchmark-dev icc-profiles-free colord-data libgs-common argyll-ref)
 
 tonix_install_deps() {
   local missing=()
