@@ -57,7 +57,9 @@ bool TonixDescription(const char* path, char* text, uint32_t capacity) {
   if (TonixSummaryCreate(path, &summary) != TONIX_OK) return false;
   bool ok = true;
   if (const char* v2 = TonixSummaryGetV2Desc(summary)) {
-    std::snprintf(text, capacity, "%s", v2);
+    const size_t n = strnlen(v2, capacity - 1);
+    std::memcpy(text, v2, n);
+    text[n] = '\0';
   } else {
     uint32_t size = capacity;
     ok = TonixSummaryGetV4DescByIndex(summary, 0, nullptr, nullptr, text, &size) == TONIX_OK;

@@ -82,19 +82,17 @@ bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) 
     DescDesc parsed;
     const uint32_t asciiCount = in.ReadUInt32();
     const unsigned char* ascii = in.Take(asciiCount);
-    parsed.ascii.assign(reinterpret_cast<const char*>(ascii), asciiCount);
+    parsed.ascii = std::string(reinterpret_cast<const char*>(ascii), asciiCount);
     parsed.unicodeLanguage = in.ReadUInt32();
     // The count only tells whether there is Unicode text; the text runs to its zero unit.
     if (in.ReadUInt32() != 0) {
-      for (;;) {
-        const uint16_t unit = in.ReadUInt16();
-        parsed.unicode.push_back(unit);
-        if (unit == 0) break;
-      }
+      parsed.unicode = bytes + in.position();
+      while (in.ReadUInt16() != 0) ++parsed.unicodeUnits;
+      ++parsed.unicodeUnits;
     }
     parsed.scriptCode = in.ReadUInt16();
     parsed.scriptCount = in.ReadUInt8();
-    std::memcpy(parsed.scriptBytes, in.Take(parsed.scriptCount), parsed.scriptCount);
+    parsed.scriptBytes = in.Take(parsed.scriptCount);
     desc = std::move(parsed);
     return true;
   } catch (const ParseError&) {

@@ -138,14 +138,15 @@ std::unique_ptr<TonixSummary> Summarise(const char* path) {
   // A table the file cannot hold is refused before any space is set aside for it.
   const unsigned char* table = file.Range(kHeaderSize + 4, uint64_t(count) * kTagEntrySize);
   if (table == nullptr) return nullptr;
-  summary->tags.resize(count);
+  summary->tags.reserve(count);
   TagPlace desc, dscm;
   for (uint32_t i = 0; i < count; ++i) {
     ByteArray entry(table + size_t(i) * kTagEntrySize, kTagEntrySize);
-    TonixTagInfo& info = summary->tags[i];
+    TonixTagInfo info;
     info.signature = entry.ReadUInt32();
     info.offset = entry.ReadUInt32();
     info.size = entry.ReadUInt32();
+    summary->tags.push_back(info);
     // When a signature occurs more than once, the last entry counts.
     if (info.signature == kSigDesc) desc = TagPlace{true, info.offset, info.size};
     if (info.signature == kSigDscm) dscm = TagPlace{true, info.offset, info.size};

@@ -77,14 +77,16 @@ struct MlucRecord {
   std::string text;     // UTF-8; empty when the text lies outside the tag
 };
 
-// The parts of a textDescriptionType.
+// The parts of a textDescriptionType. The Unicode and ScriptCode parts are decided on (they
+// must be in the tag) but not kept: they point into the tag's bytes.
 struct DescDesc {
-  std::string ascii;               // every stored byte, the terminating NUL included
+  std::string ascii;                      // every stored byte, the terminating NUL included
   uint32_t unicodeLanguage = 0;
-  std::vector<uint16_t> unicode;   // the units as read, the terminating zero unit included
+  const unsigned char* unicode = nullptr;  // big-endian units, the terminating zero unit included
+  uint32_t unicodeUnits = 0;
   uint16_t scriptCode = 0;
+  const unsigned char* scriptBytes = nullptr;
   uint8_t scriptCount = 0;
-  unsigned char scriptBytes[255] = {};
 };
 
 using DescMluc = std::vector<MlucRecord>;
