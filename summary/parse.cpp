@@ -9,14 +9,9 @@ namespace tonix_summary {
 
 namespace {
 
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Get32(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 // s15Fixed16: the signed 16-bit integer part plus the unsigned 16-bit fraction / 65536.
 double ReadS15Fixed16(const unsigned char* p) {
-  return static_cast<int16_t>(Get16(p)) + Get16(p + 2) / 65536.0;
+  return static_cast<int16_t>(Big16(p)) + Big16(p + 2) / 65536.0;
 }
 
 // A text converts into at most this many bytes of UTF-8, counting the NULs that stand for
@@ -45,30 +40,30 @@ constexpr uint64_t kMinTextBudget = 1u << 20;
 
 TonixHeader ParseHeader(const unsigned char* bytes) {
   TonixHeader h{};
-  h.size = Get32(bytes + 0);
-  h.cmmId = Get32(bytes + 4);
-  h.version = Get32(bytes + 8);
-  h.deviceClass = Get32(bytes + 12);
-  h.colorSpace = Get32(bytes + 16);
-  h.pcs = Get32(bytes + 20);
-  h.year = Get16(bytes + 24);
-  h.month = Get16(bytes + 26);
-  h.day = Get16(bytes + 28);
-  h.hours = Get16(bytes + 30);
-  h.minutes = Get16(bytes + 32);
-  h.seconds = Get16(bytes + 34);
-  h.magic = Get32(bytes + 36);
-  h.platform = Get32(bytes + 40);
-  h.flags = Get32(bytes + 44);
-  h.manufacturer = Get32(bytes + 48);
-  h.model = Get32(bytes + 52);
-  h.attributes[0] = Get32(bytes + 56);
-  h.attributes[1] = Get32(bytes + 60);
-  h.renderingIntent = Get32(bytes + 64);
+  h.size = Big32(bytes + 0);
+  h.cmmId = Big32(bytes + 4);
+  h.version = Big32(bytes + 8);
+  h.deviceClass = Big32(bytes + 12);
+  h.colorSpace = Big32(bytes + 16);
+  h.pcs = Big32(bytes + 20);
+  h.year = Big16(bytes + 24);
+  h.month = Big16(bytes + 26);
+  h.day = Big16(bytes + 28);
+  h.hours = Big16(bytes + 30);
+  h.minutes = Big16(bytes + 32);
+  h.seconds = Big16(bytes + 34);
+  h.magic = Big32(bytes + 36);
+  h.platform = Big32(bytes + 40);
+  h.flags = Big32(bytes + 44);
+  h.manufacturer = Big32(bytes + 48);
+  h.model = Big32(bytes + 52);
+  h.attributes[0] = Big32(bytes + 56);
+  h.attributes[1] = Big32(bytes + 60);
+  h.renderingIntent = Big32(bytes + 64);
   h.illuminant.X = ReadS15Fixed16(bytes + 68);
   h.illuminant.Y = ReadS15Fixed16(bytes + 72);
   h.illuminant.Z = ReadS15Fixed16(bytes + 76);
-  h.creator = Get32(bytes + 80);
+  h.creator = Big32(bytes + 80);
   std::memcpy(h.profileID, bytes + 84, sizeof h.profileID);
   std::memcpy(h.reserved, bytes + 100, sizeof h.reserved);
   return h;

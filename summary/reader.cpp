@@ -44,7 +44,7 @@ class ProfileFile {
   // A request up to the size of the spare block is simply read (a short read tells that the
   // file ends early); for a larger one the file's size is checked before space is set aside.
   const unsigned char* Range(uint64_t offset, uint64_t size) {
-    const uint64_t end = offset + size;  // both below 2^33: no overflow
+    const uint64_t end = offset + size;  // offsets and sizes come from 32-bit fields: no overflow
     if (end <= blockLength_) return block_ + offset;
     if (fileSize_ != kUnknown && end > fileSize_) return nullptr;
     unsigned char* into = spare_;
@@ -104,7 +104,7 @@ struct TagPlace {
 bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(desc.offset, desc.size);
   if (bytes == nullptr) return false;
-  const uint32_t type = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  const uint32_t type = Big32(bytes);
   if (type == kSigDesc) {
     DescDesc parsed;
     if (!ParseDescDesc(bytes, desc.size, parsed)) return false;
@@ -121,7 +121,7 @@ bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary) {
 bool ReadDscm(ProfileFile& file, const TagPlace& dscm, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(dscm.offset, dscm.size);
   if (bytes == nullptr) return false;
-  const uint32_t type = (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  const uint32_t type = Big32(bytes);
   return type == kSigMluc && ParseDescMluc(bytes, dscm.size, summary.dscmRecords);
 }
 
@@ -134,7 +134,7 @@ std::unique_ptr<TonixSummary> Summarise(const char* path) {
   summary->header = ParseHeader(head);
   if (summary->header.magic != kSigAcsp) return nullptr;
 
-  const uint32_t count = (uint32_t(head[128]) << 24) | (uint32_t(head[129]) << 16) | (uint32_t(head[130]) << 8) | head[131];
+  const uint32_t count = Big32(head + kHeaderSize);
   // A table the file cannot hold is refused before any space is set aside for it.
   const unsigned char* table = file.Range(kHeaderSize + 4, uint64_t(count) * kTagEntrySize);
   if (table == nullptr) return nullptr;

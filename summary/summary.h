@@ -31,6 +31,12 @@ constexpr uint32_t kSigDscm = Sig('d', 's', 'c', 'm');
 constexpr uint32_t kSigMluc = Sig('m', 'l', 'u', 'c');
 constexpr uint32_t kSigAcsp = Sig('a', 'c', 's', 'p');
 
+// Big-endian numbers at `p`.
+inline uint16_t Big16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t Big32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
 constexpr size_t kHeaderSize = 128;
 constexpr size_t kTagEntrySize = 12;
 constexpr size_t kMlucRecordSize = 12;
@@ -53,14 +59,8 @@ class ByteArray {
   }
   void Skip(uint32_t n) { Take(n); }
   uint8_t ReadUInt8() { return *Take(1); }
-  uint16_t ReadUInt16() {
-    const unsigned char* p = Take(2);
-    return static_cast<uint16_t>((p[0] << 8) | p[1]);
-  }
-  uint32_t ReadUInt32() {
-    const unsigned char* p = Take(4);
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-  }
+  uint16_t ReadUInt16() { return Big16(Take(2)); }
+  uint32_t ReadUInt32() { return Big32(Take(4)); }
 
  private:
   const unsigned char* start_;
