@@ -13,6 +13,8 @@
 #include "support/test_support.h"
 #include "tonix.h"
 
+extern "C" int tonix_c_summary_tag_count(const char* path);
+
 namespace {
 
 using tonix_test::Body;
@@ -433,6 +435,14 @@ TEST_F(SummaryFile, BadFilesFailAndLeaveTheOutPointerAlone) {
   EXPECT_EQ(TonixSummaryCreate(dir_.Path("missing.icc").c_str(), &out), TONIX_ERR_FAILED);
   EXPECT_EQ(TonixSummaryCreate(dir_.dir().c_str(), &out), TONIX_ERR_FAILED);
   EXPECT_EQ(out, nullptr);
+}
+
+TEST(SummaryFromC, CountsTags) {
+  TempDir dir;
+  const std::string path = dir.Path("p.icc");
+  WriteFile(path, BuildProfile({{Sig("desc"), DescBody("C")}, {Sig("cprt"), Body(Sig("text"), {'C', 0})}}));
+  EXPECT_EQ(tonix_c_summary_tag_count(path.c_str()), 2);
+  EXPECT_EQ(tonix_c_summary_tag_count(dir.Path("missing.icc").c_str()), -1);
 }
 
 TEST(SummaryArguments, NullPointers) {
