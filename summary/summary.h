@@ -77,8 +77,8 @@ struct MlucRecord {
   std::string text;     // UTF-8; empty when the text lies outside the tag
 };
 
-// The parts of a textDescriptionType. The Unicode and ScriptCode parts are decided on (they
-// must be in the tag) but not kept: they point into the tag's bytes.
+// The parts of a textDescriptionType. The Unicode and ScriptCode parts must be whole for the
+// tag to parse, but nothing returns them, so they only point into the tag's bytes.
 struct DescDesc {
   std::string ascii;                      // every stored byte, the terminating NUL included
   uint32_t unicodeLanguage = 0;
