@@ -284,6 +284,82 @@ TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, do
 
 /* ---- Profile summary reader ---------------------------------------------------------- */
 
+/* The summary of one profile file: its header, its tag table and its 'desc' and 'dscm'
+ * texts, read straight from the file without opening it as a profile. Owned by the library
+ * from TonixSummaryCreate until TonixSummaryRelease; never changes in between. */
+typedef struct TonixSummary TonixSummary;
+
+/* The 128-byte profile header, decoded. */
+typedef struct TonixHeader {
+  uint32_t size;            /* profile size */
+  uint32_t cmmId;           /* CMM type signature */
+  uint32_t version;         /* version, as stored */
+  uint32_t deviceClass;     /* profile class signature */
+  uint32_t colorSpace;      /* data colour space signature */
+  uint32_t pcs;             /* connection space signature */
+  uint16_t year;            /* creation date and time */
+  uint16_t month;
+  uint16_t day;
+  uint16_t hours;
+  uint16_t minutes;
+  uint16_t seconds;
+  uint32_t magic;           /* 'acsp' */
+  uint32_t platform;        /* platform signature */
+  uint32_t flags;           /* profile flags */
+  uint32_t manufacturer;    /* device manufacturer */
+  uint32_t model;           /* device model */
+  uint32_t attributes[2];   /* device attributes: header bytes 56-59, then 60-63 */
+  uint32_t renderingIntent;
+  struct {
+    double X;
+    double Y;
+    double Z;
+  } illuminant;             /* connection space illuminant */
+  uint32_t creator;         /* profile creator signature */
+  uint8_t profileID[16];    /* copied raw */
+  uint8_t reserved[28];     /* copied raw */
+} TonixHeader;
+
+/* One entry of the tag table, as stored in the file. */
+typedef struct TonixTagInfo {
+  uint32_t signature;
+  uint32_t offset;
+  uint32_t size;
+} TonixTagInfo;
+
+/* Summarises the profile file at `path` into a new summary stored in `*summary`. Reads only
+ * the header, the tag table and the 'desc' and 'dscm' tags. Any failure (missing or short
+ * file, wrong magic, a description out of the file, of a wrong type or malformed) gives
+ * TONIX_ERR_FAILED and leaves `*summary` untouched. */
+TONIX_API int TonixSummaryCreate(const char* path, TonixSummary** summary);
+/* Destroys the summary and everything it owns. A null summary is ignored. Returns nothing. */
+TONIX_API void TonixSummaryRelease(TonixSummary* summary);
+/* The header, by value (all zero for a null summary). */
+TONIX_API TonixHeader TonixSummaryGetHeader(const TonixSummary* summary);
+/* The tag table in file order. With a null `tags`, `*count` receives the number of tags.
+ * Otherwise `*count` is the capacity of `tags`: when it is smaller than the number of tags
+ * the result is TONIX_ERR_SMALL_BUFFER and nothing is copied; else every entry is copied
+ * and `*count` is left as it was. */
+TONIX_API int TonixSummaryGetTagInfo(const TonixSummary* summary, TonixTagInfo* tags, uint32_t* count);
+/* The ASCII text of a 'desc' tag of textDescriptionType, valid until TonixSummaryRelease;
+ * null when the description is of another type or absent. Returns a pointer, not a code. */
+TONIX_API const char* TonixSummaryGetV2Desc(const TonixSummary* summary);
+/* The number of records of a 'desc' tag of multiLocalizedUnicodeType (0 for another type).
+ * Returns the count, not a code. */
+TONIX_API uint32_t TonixSummaryGetV4DescNum(const TonixSummary* summary);
+/* Record `index` of a multiLocalizedUnicodeType 'desc': its language and country codes and
+ * its text as UTF-8. Null `language` or `country` are skipped. With a null `text`,
+ * `*size` receives the text's byte length + 1; otherwise `*size` is the capacity of `text`,
+ * and a too small one gives TONIX_ERR_SMALL_BUFFER without copying. TONIX_ERR_FAILED when the
+ * 'desc' is not a multiLocalizedUnicodeType, TONIX_ERR_INDEX for an index past the records. */
+TONIX_API int TonixSummaryGetV4DescByIndex(const TonixSummary* summary, uint32_t index, uint16_t* language,
+                                           uint16_t* country, char* text, uint32_t* size);
+/* The number of records of the 'dscm' tag (0 when there is none). Returns the count. */
+TONIX_API uint32_t TonixSummaryGetDscmNum(const TonixSummary* summary);
+/* Record `index` of the 'dscm' tag, as TonixSummaryGetV4DescByIndex. */
+TONIX_API int TonixSummaryGetDscmByIndex(const TonixSummary* summary, uint32_t index, uint16_t* language,
+                                         uint16_t* country, char* text, uint32_t* size);
+
 #ifdef __cplusplus
 }
 #endif

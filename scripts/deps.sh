@@ -1,6 +1,10 @@
-# Debian packages the build, the tests and the benchmarks need (colord-data and
-# icc-profiles-free bring real profiles for the tests). Sourced by the scripts.
-TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev colord-data icc-profiles-free)
+# Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev)
+# clang and its runtime build the libFuzzer targets.
+TONIX_PACKAGES+=(clang libclang-rt-14-dev)
+# Little CMS (the independent reader of tests and benchmarks), Google Benchmark, and the
+# packages that install real-world profiles under /usr/share/color.
+TONIX_PACKAGES+=(liblcms2-dev libbenchmark-dev icc-profiles-free colord-data libgs-common argyll-ref)
 
 tonix_install_deps() {
   local missing=()

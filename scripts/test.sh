@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the library and runs every test twice: a normal build, then one under
+# Builds the library and runs every test twice: a normal build (which also builds the
+# benchmarks, so they keep compiling; scripts/bench.sh runs them), then one under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Installs missing Debian packages as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ run_suite() {
 }
 
 echo "== normal build =="
-run_suite build Release
+run_suite build Release -DTONIX_BENCH=ON
 echo "== sanitizer build (ASan + UBSan) =="
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite build-sanitize RelWithDebInfo -DTONIX_SANITIZE=ON

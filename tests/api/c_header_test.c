@@ -2,6 +2,7 @@
 #include <stddef.h>
 
 #include "tonix.h"
+#include <stddef.h>
 
 int tonix_c_header_create_and_close(void);
 

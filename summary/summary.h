@@ -1,0 +1,114 @@
+// The profile summary reader: parses the header, the tag table and the 'desc' and 'dscm'
+// tags of a profile file on its own, without the profile model.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "api/tonix.h"
+
+namespace tonix_summary {
+
+// Raised while parsing; it never leaves the reader.
+class ParseError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+constexpr const char* kInvalidData = "Invalid data";
+constexpr const char* kInvalidRecord = "Invalid record";
+constexpr const char* kNotEnoughBytes = "Do not have enough bytes";
+
+constexpr uint32_t Sig(char a, char b, char c, char d) {
+  return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) |
+         uint32_t(uint8_t(d));
+}
+constexpr uint32_t kSigDesc = Sig('d', 'e', 's', 'c');
+constexpr uint32_t kSigDscm = Sig('d', 's', 'c', 'm');
+constexpr uint32_t kSigMluc = Sig('m', 'l', 'u', 'c');
+constexpr uint32_t kSigAcsp = Sig('a', 'c', 's', 'p');
+
+// Big-endian numbers at `p`.
+inline uint16_t Big16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
+inline uint32_t Big32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+constexpr size_t kHeaderSize = 128;
+constexpr size_t kTagEntrySize = 12;
+constexpr size_t kMlucRecordSize = 12;
+
+// A cursor over one tag's bytes; every read is checked against the end.
+class ByteArray {
+ public:
+  ByteArray(const unsigned char* start, uint32_t size) : start_(start), size_(size) {}
+
+  uint32_t size() const { return size_; }
+  uint32_t position() const { return pos_; }
+  uint32_t left() const { return size_ - pos_; }
+
+  // The next `n` bytes; the cursor moves past them.
+  const unsigned char* Take(uint32_t n) {
+    if (n > size_ - pos_) throw ParseError(kNotEnoughBytes);
+    const unsigned char* at = start_ + pos_;
+    pos_ += n;
+    return at;
+  }
+  void Skip(uint32_t n) { Take(n); }
+  uint8_t ReadUInt8() { return *Take(1); }
+  uint16_t ReadUInt16() { return Big16(Take(2)); }
+  uint32_t ReadUInt32() { return Big32(Take(4)); }
+
+ private:
+  const unsigned char* start_;
+  uint32_t size_;
+  uint32_t pos_ = 0;
+};
+
+// One localized text of a multiLocalizedUnicodeType.
+struct MlucRecord {
+  uint16_t language = 0;
+  uint16_t country = 0;
+  uint32_t length = 0;  // bytes of UTF-16 text in the tag
+  uint32_t offset = 0;  // from the start of the tag
+  std::string text;     // UTF-8; empty when the text lies outside the tag
+};
+
+// The parts of a textDescriptionType. The Unicode and ScriptCode parts must be whole for the
+// tag to parse, but nothing returns them, so they only point into the tag's bytes.
+struct DescDesc {
+  std::string ascii;                      // every stored byte, the terminating NUL included
+  uint32_t unicodeLanguage = 0;
+  const unsigned char* unicode = nullptr;  // big-endian units, the terminating zero unit included
+  uint32_t unicodeUnits = 0;
+  uint16_t scriptCode = 0;
+  const unsigned char* scriptBytes = nullptr;
+  uint8_t scriptCount = 0;
+};
+
+using DescMluc = std::vector<MlucRecord>;
+
+// The UTF-8 form of the `count` big-endian UTF-16 units at `bytes`, up to the first zero
+// unit. The conversion has 64 KiB of output space; a longer text is cut at the last whole
+// character that fits. Text that is not valid UTF-16 (a broken surrogate pair) is given
+// unit by unit instead: each unit below 256 as that byte, any other as '?'.
+std::string Utf16BytesToString(const unsigned char* bytes, size_t count);
+
+TonixHeader ParseHeader(const unsigned char* bytes);
+bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc);
+bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records);
+
+}  // namespace tonix_summary
+
+// The summary handed to callers as an opaque pointer.
+struct TonixSummary {
+  TonixHeader header{};
+  std::vector<TonixTagInfo> tags;
+  uint32_t descType = 0;  // 'desc', 'mluc', or 0 when no description was parsed
+  std::string v2Text;
+  tonix_summary::DescMluc v4Desc;
+  tonix_summary::DescMluc dscmRecords;
+};
