@@ -11,3 +11,6 @@ int TonixFuzzProfile(const uint8_t* data, size_t size);
 // Applies a short sequence of setter calls decoded from the input to a seed profile, then
 // serialises and reloads it: a profile that serialised must load again.
 int TonixFuzzEdit(const uint8_t* data, size_t size);
+// Writes the input to a file, summarises it, and calls every getter with small and exact
+// buffers.
+int TonixFuzzSummary(const uint8_t* data, size_t size);

@@ -17,7 +17,7 @@ struct Target {
   int (*run)(const uint8_t*, size_t);
 };
 
-const Target kTargets[] = {{"profile", TonixFuzzProfile}, {"edit", TonixFuzzEdit}};
+const Target kTargets[] = {{"profile", TonixFuzzProfile}, {"edit", TonixFuzzEdit}, {"summary", TonixFuzzSummary}};
 
 size_t ReplayFolder(const fs::path& folder, const Target& target) {
   size_t replayed = 0;
