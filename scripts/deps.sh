@@ -1,6 +1,7 @@
 # Debian packages the build, the tests and the benchmarks need (colord-data and
-# icc-profiles-free bring real profiles for the tests). Sourced by the scripts.
-TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev colord-data icc-profiles-free)
+# icc-profiles-free bring real profiles for the tests; liblcms2-dev is the independent reader
+# the tests check built profiles with). Sourced by the scripts.
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev clang libclang-rt-14-dev colord-data icc-profiles-free liblcms2-dev)
 
 tonix_install_deps() {
   local missing=()
