@@ -1,6 +1,5 @@
 // The display header preset and the description and copyright texts.
 #include <ctime>
-#include <regex>
 #include <string>
 
 #include "display/display_test_util.h"
@@ -87,7 +86,13 @@ TEST(ExtSetDesc, DefaultCopyrightNamesTheCurrentYear) {
   std::tm utc{};
   gmtime_r(&now, &utc);
   std::string year = std::to_string(utc.tm_year + 1900);
-  EXPECT_TRUE(std::regex_search(text, std::regex("(^|[^ ]) " + year + " [^ ]"))) << text;
+  // The year with exactly one space on each side.
+  const std::string copyright = text;
+  size_t at = copyright.find(" " + year + " ");
+  ASSERT_NE(at, std::string::npos) << copyright;
+  EXPECT_TRUE(at == 0 || copyright[at - 1] != ' ') << copyright;
+  size_t after = at + year.size() + 2;
+  EXPECT_TRUE(after < copyright.size() && copyright[after] != ' ') << copyright;
 }
 
 TEST(ExtSetDesc, RefusesOtherVersionCodesBeforeAnyChange) {
