@@ -242,6 +242,14 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
 
 /* ---- Built-in profile templates ------------------------------------------------------ */
 
+/* A new placeholder RGB display profile of version 4.2 (localised texts) or 2.2 (textual
+ * ones): display header with CMM and platform 'MSFT', manufacturer and creator 'Vela'; 'desc',
+ * dummy colorants, gamma 2.2 curves, 'wtpt' (1, 1, 1), an identity 'chad', the library's
+ * copyright notice as 'cprt', and 'lumi' (0, 0.95, 0). Its handle goes to *handle. Returns 1
+ * for a null `handle`, the failure code when no profile can be created, else 0. */
+TONIX_API int TonixV4CreateVelaProfile(int* handle);
+TONIX_API int TonixV2CreateVelaProfile(int* handle);
+
 /* ---- Signature, number-string and chromatic-adaptation utilities ---------------------- */
 
 /* These need no profile. Text functions return `text` (null for a null `text`). */
@@ -281,6 +289,145 @@ TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, do
 /* ---- Lookup-table curve and matrix accessors ----------------------------------------- */
 
 /* ---- Display profile builder --------------------------------------------------------- */
+
+/* The builder turns display calibration data (measured red, green, blue, white and black, one
+ * tone curve per channel, and the white's luminance) into the tags of a display profile and
+ * reads such data back. Its records are plain values that callers fill; their layouts are
+ * part of the interface. */
+
+/* One measured colour. Measurements are given in one consistent unit (the white's Y is
+ * normally its luminance in cd/m^2). The setters read only X, Y and Z; the getters fill X, Y,
+ * Z and the chromaticity x, y. The spare fields are the caller's: the builder never reads
+ * them (TonixExtGetRGB returns them as 0, TonixExtGetWhite leaves them as they were). */
+typedef struct colour {
+  double spare[7];
+  double X;
+  double Y;
+  double Z;
+  double x; /* X / (X + Y + Z) */
+  double y; /* Y / (X + Y + Z) */
+  double spare2[6];
+} colour;
+
+/* Kinds of tone curve record (TonixExtTRC.type). */
+enum {
+  TONIX_EXT_TRC_GAMMA = 1,     /* output = input ^ curve.gamma */
+  TONIX_EXT_TRC_TABLE = 2,     /* curve.table[i] is the output for input i / (entries - 1) */
+  TONIX_EXT_TRC_PARAMETRIC = 3 /* curve.param: function type 0 to 4 and g, a, b, c, d, e, f */
+};
+
+/* A parametric tone curve: the function type (0 to 4) of the format's parametric curves and
+ * its parameters g, a, b, c, d, e, f; types with fewer parameters leave the rest 0. */
+typedef struct TonixExtTRCParam {
+  int32_t funcType;
+  double params[7];
+} TonixExtTRCParam;
+
+/* One channel's tone response curve with a 256-entry table view. */
+typedef struct TonixExtTRC {
+  int32_t type; /* TONIX_EXT_TRC_GAMMA, _TABLE or _PARAMETRIC */
+  union {
+    double gamma;
+    double table[256];
+    TonixExtTRCParam param;
+  } curve;
+} TonixExtTRC;
+
+/* The same with a 1024-entry table view. */
+typedef struct TonixExtTRC10bit {
+  int32_t type;
+  union {
+    double gamma;
+    double table[1024];
+    TonixExtTRCParam param;
+  } curve;
+} TonixExtTRC10bit;
+
+/* Everything one display profile is built from. `luminance` is the white's luminance in
+ * cd/m^2, written as the 'lumi' tag when greater than 0. */
+typedef struct TonixExtDisplayData {
+  double luminance;
+  colour white;
+  colour black;
+  colour red;
+  colour green;
+  colour blue;
+  TonixExtTRC redTRC;
+  TonixExtTRC greenTRC;
+  TonixExtTRC blueTRC;
+} TonixExtDisplayData;
+
+typedef struct TonixExtDisplayData10bit {
+  double luminance;
+  colour white;
+  colour black;
+  colour red;
+  colour green;
+  colour blue;
+  TonixExtTRC10bit redTRC;
+  TonixExtTRC10bit greenTRC;
+  TonixExtTRC10bit blueTRC;
+} TonixExtDisplayData10bit;
+
+/* Whether the measured black is folded into the colorants or the tone curves. */
+typedef enum TonixExtBlackLevelReflection {
+  TONIX_EXT_BLACK_LEVEL_OFF = 0,
+  TONIX_EXT_BLACK_LEVEL_ON = 1
+} TonixExtBlackLevelReflection;
+
+/* Builder version codes of TonixExtSetDesc and TonixExtCreateDisplayProfile. */
+#define TONIX_EXT_VERSION_2_2 0x02020000
+#define TONIX_EXT_VERSION_4_2 0x04020000
+
+/* Measurements that would make the builder's arithmetic not finite (a white whose Y is 0,
+ * values that are not finite) and primaries that are linearly dependent give TONIX_ERR_VALUE
+ * before anything is written. Otherwise a failure leaves the steps before it done. */
+
+/* The display header: CMM type, platform, model, flags, attributes and rendering intent 0,
+ * class 'mntr', colour space 'RGB ', PCS 'XYZ ', creation time now, manufacturer and creator
+ * 'Vela'. The version is left alone. */
+TONIX_API int TonixExtSetHeader(int profile);
+/* Header version, description and copyright. TONIX_EXT_VERSION_2_2: version 2.2, a textual
+ * 'desc' and 'cprt'; TONIX_EXT_VERSION_4_2: version 4.2, 'desc' in en/US and ja/JP, 'cprt' in
+ * en/US. Other codes give TONIX_ERR_VALUE and change nothing. A null copyright writes
+ * "Copyright (C) <current UTC year> The Tonix developers". */
+TONIX_API int TonixExtSetDesc(int profile, int version, const char* description, const char* copyright);
+/* 'chad' (Bradford adaptation from the white to D50), 'wtpt' = D50, and 'lumi' = (0,
+ * luminance, 0) when the luminance is greater than 0 (otherwise any 'lumi' stays). */
+TONIX_API int TonixExtSetWhite(int profile, double luminance, colour white);
+/* 'rXYZ', 'gXYZ', 'bXYZ': the primaries scaled to add up to the white, relative to the
+ * white's Y and adapted to D50; components below 0 become 0. A non-zero `blackLevel`
+ * removes the black level black.Y / white.Y that each channel adds to the other two. */
+TONIX_API int TonixExtSetRGB(int profile, unsigned char blackLevel, colour red, colour green, colour blue,
+                             colour white, colour black);
+/* Tone curves 'rTRC', 'gTRC', 'bTRC' with a black level (fraction of full output) folded into
+ * each table or parametric curve so that its output at input 0 becomes that level; gamma
+ * curves are written as they are. A record type other than 1 to 3, or a function type outside
+ * 0 to 4, gives TONIX_ERR_VALUE. */
+TONIX_API int TonixExtSetTRC(int profile, TonixExtTRC red, TonixExtTRC green, TonixExtTRC blue,
+                             double blackRed, double blackGreen, double blackBlue);
+/* The black level each channel leaks (bR, bG, bB) and that of the black relative to the white
+ * (bY = black.Y / white.Y, at least 0). Every output may be null. Inputs are not checked. */
+TONIX_API void TonixExtCalcBlackLevel(double* bR, double* bG, double* bB, double* bY, colour red, colour green,
+                                      colour blue, colour white, colour black);
+/* White, colorants and tone curves of `data`; the black level black.Y / white.Y folded into
+ * the colorants and, independently, into all three curves as chosen. */
+TONIX_API int TonixExtSetDisplayData(int profile, TonixExtDisplayData data, TonixExtBlackLevelReflection colorants,
+                                     TonixExtBlackLevelReflection curves);
+/* The display data back from the profile: curves resampled to the record's table size,
+ * primaries and white absolute again (scaled by 'lumi'), black all 0. On failure `data` is
+ * left as it was. A stored table whose size is not a power of two of at least 64, that does
+ * not start at its minimum and end at its maximum, or that is all 0, and a parametric curve
+ * of an unknown function type, give TONIX_ERR_FAILED. */
+TONIX_API int TonixExtGetDisplayData(int profile, TonixExtDisplayData* data);
+TONIX_API int TonixExtGetDisplayData10bit(int profile, TonixExtDisplayData10bit* data);
+/* A new display profile from `data` (256-entry curves): description and copyright as
+ * TonixExtSetDesc, the display header, the display data and a linear 'vcgt'. Returns the new
+ * profile's handle (save and close it), or 0 on any failure, in which case nothing stays
+ * registered. */
+TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description, const char* copyright,
+                                           TonixExtBlackLevelReflection colorants,
+                                           TonixExtBlackLevelReflection curves, TonixExtDisplayData data);
 
 /* ---- Profile summary reader ---------------------------------------------------------- */
 
@@ -366,6 +513,23 @@ TONIX_API int TonixSummaryGetDscmByIndex(const TonixSummary* summary, uint32_t i
 
 /* ---- Display profile builder: functions with C++ linkage ------------------------------ */
 #ifdef __cplusplus
+/* The primaries back from the colorant tags, absolute again (scaled by 'lumi') with the light
+ * each channel emits at input 0 (tR, tG, tB, fractions of full output) put back. */
+TONIX_API int TonixExtGetRGB(int profile, double tR, double tG, double tB, colour* red, colour* green,
+                             colour* blue);
+/* The white back from 'wtpt' and 'chad', scaled by 'lumi'; *luminance is the 'lumi' Y, or 0
+ * when the profile has none. Only X, Y, Z, x and y of `white` are written. */
+TONIX_API int TonixExtGetWhite(int profile, colour* white, double* luminance);
+/* The three tone curves as records; tables are resampled to the record's size (nearest
+ * sample when longer, linear interpolation when shorter). */
+TONIX_API int TonixExtGetTRC(int profile, TonixExtTRC* red, TonixExtTRC* green, TonixExtTRC* blue);
+TONIX_API int TonixExtGetTRC10bit(int profile, TonixExtTRC10bit* red, TonixExtTRC10bit* green,
+                                  TonixExtTRC10bit* blue);
+TONIX_API int TonixExtSetTRC10bit(int profile, TonixExtTRC10bit red, TonixExtTRC10bit green,
+                                  TonixExtTRC10bit blue, double blackRed, double blackGreen, double blackBlue);
+TONIX_API int TonixExtSetDisplayData10bit(int profile, TonixExtDisplayData10bit data,
+                                          TonixExtBlackLevelReflection colorants,
+                                          TonixExtBlackLevelReflection curves);
 #endif
 
 #endif /* TONIX_H */

@@ -1,0 +1,99 @@
+// Shared parts of the display profile builder: its error convention, the colour arithmetic
+// the white, primaries and tone-curve steps share, and the plans that let a whole display
+// data record be checked before anything is written.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "api/tonix.h"
+
+// A failure inside the builder: the TonixError code of the first failing step.
+struct TonixExtError {
+  int code;
+};
+
+// Raises any result other than TONIX_OK.
+inline void throw_proferror(int code) {
+  if (code != TONIX_OK) throw TonixExtError{code};
+}
+
+// Runs a builder body so that nothing escapes: a raised code is returned, any other exception
+// (allocation failure) becomes TONIX_ERR_FAILED, and a body that returns gives TONIX_OK.
+template <class Body>
+int TonixExtGuard(Body&& body) noexcept {
+  try {
+    body();
+    return TONIX_OK;
+  } catch (const TonixExtError& error) {
+    return error.code;
+  } catch (...) {
+    return TONIX_ERR_FAILED;
+  }
+}
+
+// Channel numbers; per-channel loops run red, green, blue.
+enum ColorName { kRed = 1, kGreen = 2, kBlue = 3 };
+
+// Raises TONIX_ERR_VALUE unless every value is finite.
+void RequireFinite(std::initializer_list<double> values);
+void RequireFiniteXYZ(const colour& c);
+
+// The white step, computed: the adaptation matrix from the measured white to D50.
+struct WhitePlan {
+  double chad[9];
+  double luminance;
+};
+WhitePlan PlanWhite(double luminance, const colour& white);
+void WriteWhite(int profile, const WhitePlan& plan);
+
+// The colorant step, computed: the adapted X, Y, Z of red, green and blue.
+struct ColorantPlan {
+  double xyz[3][3];
+};
+ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, const colour& blue,
+                     const colour& white, const colour& black);
+void WriteRGB(int profile, const ColorantPlan& plan);
+
+// The tone-curve step, computed: what each channel's curve tag becomes.
+struct CurvePlan {
+  int type = 0;  // TONIX_EXT_TRC_GAMMA, _TABLE or _PARAMETRIC
+  double gamma = 0.0;
+  std::vector<double> table;
+  unsigned short funcType = 0;
+  double params[7] = {};
+};
+template <class TRC>
+void PlanTRC(CurvePlan plans[3], const TRC& red, const TRC& green, const TRC& blue, double blRed, double blGreen,
+             double blBlue);
+void WriteTRC(int profile, const CurvePlan plans[3]);
+
+template <class TRC>
+void TonixExtGetTRCImpl(int profile, TRC* red, TRC* green, TRC* blue);
+// A curve record's output for an input x in [0, 1].
+template <class TRC>
+double GetTRCOutputTone(const TRC& trc, double x);
+
+// The getters' raising forms.
+void GetRGBImpl(int profile, double tR, double tG, double tB, colour* red, colour* green, colour* blue);
+void GetWhiteImpl(int profile, colour* white, double* luminance);
+
+// Description, copyright and header steps.
+void SetDescImpl(int profile, int version, const char* description, const char* copyright);
+void SetHeaderImpl(int profile);
+
+// The number of table entries of a curve record.
+template <class TRC>
+constexpr int kTableSize = static_cast<int>(sizeof(std::declval<const TRC&>().curve.table) / sizeof(double));
+
+// The record layouts callers rely on.
+static_assert(sizeof(colour) == 18 * sizeof(double) && offsetof(colour, X) == 7 * sizeof(double),
+              "colour: seven spare doubles, X, Y, Z, x, y, six spare doubles");
+static_assert(offsetof(TonixExtTRC, curve) == 8 && sizeof(TonixExtTRC) == 8 + 256 * sizeof(double),
+              "TonixExtTRC: type, then 256 doubles");
+static_assert(offsetof(TonixExtTRC10bit, curve) == 8 && sizeof(TonixExtTRC10bit) == 8 + 1024 * sizeof(double),
+              "TonixExtTRC10bit: type, then 1024 doubles");
+static_assert(offsetof(TonixExtTRCParam, params) == 8, "parameters at the next 8-byte boundary");
+static_assert(sizeof(TonixExtBlackLevelReflection) == 4, "a 32-bit enumeration");

@@ -1,0 +1,82 @@
+// A small dense matrix of doubles for the builder's colour arithmetic.
+#include "display/matrixtmp.h"
+
+#include <cmath>
+#include <utility>
+
+matrixtmp::matrixtmp(int16_t rows, int16_t cols)
+    : m_rows(rows), m_cols(cols), m_data(static_cast<size_t>(rows < 0 ? 0 : rows) * (cols < 0 ? 0 : cols), 0.0) {}
+
+matrixtmp matrixtmp::Identity(int16_t n) {
+  matrixtmp m(n, n);
+  for (int i = 0; i < n; ++i) m(i, i) = 1.0;
+  return m;
+}
+
+matrixtmp matrixtmp::FromRows(const double values[9]) {
+  matrixtmp m(3, 3);
+  for (int i = 0; i < 9; ++i) m(i / 3, i % 3) = values[i];
+  return m;
+}
+
+matrixtmp matrixtmp::operator*(const matrixtmp& other) const {
+  if (m_cols != other.m_rows) return *this;
+  matrixtmp product(m_rows, other.m_cols);
+  for (int r = 0; r < m_rows; ++r) {
+    for (int c = 0; c < other.m_cols; ++c) {
+      double sum = 0.0;
+      for (int k = 0; k < m_cols; ++k) sum += (*this)(r, k) * other(k, c);
+      product(r, c) = sum;
+    }
+  }
+  return product;
+}
+
+matrixtmp matrixtmp::Inverse(bool* singular) const {
+  if (singular != nullptr) *singular = true;
+  if (m_rows != m_cols) return *this;
+  const int n = m_rows;
+  matrixtmp work(*this);
+  matrixtmp inverse = Identity(m_rows);
+  for (int i = 0; i < n; ++i) {
+    // The largest pivot candidate at or below row i; ties keep the upper row.
+    int pivot = i;
+    double largest = 0.0;
+    for (int r = i; r < n; ++r) {
+      double magnitude = std::fabs(work(r, i));
+      if (magnitude > largest) {
+        largest = magnitude;
+        pivot = r;
+      }
+    }
+    if (largest == 0.0) return *this;
+    if (pivot != i) {
+      for (int c = 0; c < n; ++c) {
+        std::swap(work(i, c), work(pivot, c));
+        std::swap(inverse(i, c), inverse(pivot, c));
+      }
+    }
+    double scale = 1.0 / work(i, i);
+    for (int c = 0; c < n; ++c) {
+      work(i, c) *= scale;
+      inverse(i, c) *= scale;
+    }
+    for (int r = 0; r < n; ++r) {
+      if (r == i) continue;
+      double factor = work(r, i);
+      for (int c = 0; c < n; ++c) {
+        work(r, c) -= factor * work(i, c);
+        inverse(r, c) -= factor * inverse(i, c);
+      }
+    }
+  }
+  if (singular != nullptr) *singular = false;
+  return inverse;
+}
+
+bool matrixtmp::IsFinite() const {
+  for (double v : m_data) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}

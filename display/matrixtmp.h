@@ -1,0 +1,37 @@
+// A small dense matrix of doubles for the builder's colour arithmetic.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class matrixtmp {
+ public:
+  // A rows x cols matrix of zeros.
+  matrixtmp(int16_t rows, int16_t cols);
+  // The n x n identity.
+  static matrixtmp Identity(int16_t n);
+  // A 3 x 3 matrix from nine values, row by row.
+  static matrixtmp FromRows(const double values[9]);
+
+  int16_t Rows() const { return m_rows; }
+  int16_t Cols() const { return m_cols; }
+  double& operator()(int r, int c) { return m_data[static_cast<std::size_t>(r) * m_cols + c]; }
+  double operator()(int r, int c) const { return m_data[static_cast<std::size_t>(r) * m_cols + c]; }
+
+  // The ordinary product; when the inner sizes differ, a copy of this matrix.
+  matrixtmp operator*(const matrixtmp& other) const;
+  // The inverse by Gauss-Jordan elimination with partial pivoting. A matrix that is not
+  // square, or whose elimination meets an all-zero pivot column, gives a copy of itself;
+  // `singular` (optional) tells which happened.
+  matrixtmp Inverse(bool* singular = nullptr) const;
+  matrixtmp operator~() const { return Inverse(); }
+
+  // Whether every element is a finite number.
+  bool IsFinite() const;
+
+ private:
+  int16_t m_rows;
+  int16_t m_cols;
+  std::vector<double> m_data;
+};
