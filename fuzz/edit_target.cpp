@@ -116,11 +116,87 @@ void EditToneCurves(int h, Input& in) {
   }
 }
 
+colour Colour(Input& in) {
+  colour c{};
+  c.X = in.Number();
+  c.Y = in.Number();
+  c.Z = in.Number();
+  return c;
+}
+
+// A tone-curve record: a gamma, a table (a power ramp with a few values from the input), or
+// a parametric function, or a record type that does not exist.
+TonixExtTRC Curve(Input& in) {
+  TonixExtTRC trc{};
+  trc.type = in.Byte() % 5;
+  if (trc.type == TONIX_EXT_TRC_GAMMA) {
+    trc.curve.gamma = in.Number();
+  } else if (trc.type == TONIX_EXT_TRC_TABLE) {
+    double gamma = 0.5 + in.Byte() / 64.0;
+    for (int i = 0; i < 256; ++i) trc.curve.table[i] = __builtin_pow(i / 255.0, gamma);
+    for (int n = in.Byte() % 4; n > 0; --n) trc.curve.table[in.Byte()] = in.Number();
+  } else {
+    trc.curve.param.funcType = in.Byte() % 7;
+    for (double& p : trc.curve.param.params) p = in.Number();
+  }
+  return trc;
+}
+
+TonixExtBlackLevelReflection Reflection(Input& in) {
+  return (in.Byte() & 1) ? TONIX_EXT_BLACK_LEVEL_ON : TONIX_EXT_BLACK_LEVEL_OFF;
+}
+
+void EditDisplay(int h, Input& in) {
+  switch (in.Byte() % 6) {
+    case 0: TonixExtSetHeader(h); break;
+    case 1: {
+      int version = (in.Byte() & 1) ? TONIX_EXT_VERSION_4_2 : TONIX_EXT_VERSION_2_2;
+      std::string description = Text(in);
+      TonixExtSetDesc(h, in.Byte() < 250 ? version : static_cast<int>(in.Word()), description.c_str(),
+                      (in.Byte() & 1) ? nullptr : description.c_str());
+      break;
+    }
+    case 2: {
+      double luminance = in.Number();
+      TonixExtSetWhite(h, luminance, Colour(in));
+      break;
+    }
+    case 3: {
+      unsigned char black = in.Byte() & 1;
+      colour r = Colour(in), g = Colour(in), b = Colour(in), w = Colour(in), k = Colour(in);
+      TonixExtSetRGB(h, black, r, g, b, w, k);
+      break;
+    }
+    case 4: {
+      TonixExtTRC r = Curve(in), g = Curve(in), b = Curve(in);
+      double br = in.Number(), bg = in.Number(), bb = in.Number();
+      TonixExtSetTRC(h, r, g, b, br, bg, bb);
+      break;
+    }
+    default: {
+      TonixExtDisplayData data{};
+      data.luminance = in.Number();
+      data.white = Colour(in);
+      data.black = Colour(in);
+      data.red = Colour(in);
+      data.green = Colour(in);
+      data.blue = Colour(in);
+      data.redTRC = Curve(in);
+      data.greenTRC = Curve(in);
+      data.blueTRC = Curve(in);
+      TonixExtBlackLevelReflection colorants = Reflection(in);
+      TonixExtSetDisplayData(h, data, colorants, Reflection(in));
+      break;
+    }
+  }
+}
+
 void ApplyOne(int h, Input& in) {
-  switch (in.Byte() % 4) {
+  switch (in.Byte() % 5) {
     case 0: EditHeader(h, in); break;
     case 1: EditTexts(h, in); break;
     case 2: EditColorimetry(h, in); break;
+    case 3: EditDisplay(h, in); break;
     default: EditToneCurves(h, in); break;
   }
 }

@@ -121,6 +121,22 @@ void WalkTags(int h) {
   if (TonixGetTagInfo(h, count, &sig, nullptr, nullptr, nullptr) != TONIX_ERR_NO_TAG) Fail("index past the end");
 }
 
+// The display builder's getters, which read colorants, white and curves back into records.
+void WalkDisplay(int h) {
+  static TonixExtDisplayData data;
+  static TonixExtDisplayData10bit data10;
+  static TonixExtTRC trc[3];
+  static TonixExtTRC10bit trc10[3];
+  colour c[3];
+  double luminance = 0;
+  TonixExtGetDisplayData(h, &data);
+  TonixExtGetDisplayData10bit(h, &data10);
+  TonixExtGetWhite(h, &c[0], &luminance);
+  TonixExtGetRGB(h, 0.01, 0.02, 0.03, &c[0], &c[1], &c[2]);
+  TonixExtGetTRC(h, &trc[0], &trc[1], &trc[2]);
+  TonixExtGetTRC10bit(h, &trc10[0], &trc10[1], &trc10[2]);
+}
+
 }  // namespace
 
 int TonixFuzzProfile(const uint8_t* data, size_t size) {
@@ -134,6 +150,7 @@ int TonixFuzzProfile(const uint8_t* data, size_t size) {
     WalkTexts(h, size);
     WalkColorimetry(h);
     WalkToneCurves(h);
+    WalkDisplay(h);
     std::vector<unsigned char> second = tonix_fuzz::Serialise(h);
     if (!second.empty()) {
       int h2 = 0;
