@@ -46,13 +46,7 @@ extern "C" {
 TONIX_API void TonixExtCalcBlackLevel(double* bR, double* bG, double* bB, double* bY, colour red, colour green,
                                       colour blue, colour white, colour black) {
   try {
-    matrixtmp m(3, 3);
-    const colour* primaries[3] = {&red, &green, &blue};
-    for (int j = 0; j < 3; ++j) {
-      m(0, j) = primaries[j]->X;
-      m(1, j) = primaries[j]->Y;
-      m(2, j) = primaries[j]->Z;
-    }
+    matrixtmp m = matrixtmp::FromColumns(red, green, blue);
     matrixtmp a = ~m;
     double largest = 0.0;
     for (int i = 0; i < 3; ++i) largest = std::max(largest, a(i, 0) + a(i, 1) + a(i, 2));

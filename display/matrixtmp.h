@@ -13,6 +13,18 @@ class matrixtmp {
   static matrixtmp Identity(int16_t n);
   // A 3 x 3 matrix from nine values, row by row.
   static matrixtmp FromRows(const double values[9]);
+  // The 3 x 3 matrix whose columns are the XYZ of three colours.
+  template <class Colour>
+  static matrixtmp FromColumns(const Colour& first, const Colour& second, const Colour& third) {
+    matrixtmp m(3, 3);
+    const Colour* columns[3] = {&first, &second, &third};
+    for (int j = 0; j < 3; ++j) {
+      m(0, j) = columns[j]->X;
+      m(1, j) = columns[j]->Y;
+      m(2, j) = columns[j]->Z;
+    }
+    return m;
+  }
 
   int16_t Rows() const { return m_rows; }
   int16_t Cols() const { return m_cols; }

@@ -115,13 +115,7 @@ ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, co
   }
   // The measured primaries as columns, each scaled so that the three, each carrying k times
   // the other two, add up to the white.
-  matrixtmp m(3, 3);
-  const colour* primaries[3] = {&red, &green, &blue};
-  for (int j = 0; j < 3; ++j) {
-    m(0, j) = primaries[j]->X;
-    m(1, j) = primaries[j]->Y;
-    m(2, j) = primaries[j]->Z;
-  }
+  matrixtmp m = matrixtmp::FromColumns(red, green, blue);
   double f = 1.0 + 2.0 * k;
   matrixtmp scale = InverseOrRaise(m) * Column(f * white.X, f * white.Y, f * white.Z);
   matrixtmp scaled(m);
