@@ -38,92 +38,45 @@ const ChannelCurves& Channel(int channel) {
 
 // Folding a black level bl into a parametric function so that its output at input 0 becomes
 // bl: with s = (1 - bl)^(1/g), (s a x + s b)^g = (1 - bl) (a x + b)^g. A black level of 0
-// keeps the function. `in` holds a, b, c, d, e, f; `out` receives g, a, ..., f.
-using FoldFunction = void (*)(double g, const double* in, double bl, unsigned short* type, double* out);
-
-void CalcAppliedBlackLevelParametricParamsToType0(double g, const double*, double bl, unsigned short* type,
-                                                  double* out) {
-  out[0] = g;
-  if (bl == 0.0) {
-    *type = 0;
-    return;
-  }
-  *type = 2;
-  out[1] = 1.0 - bl;
-  out[2] = 0.0;
-  out[3] = bl;
-}
-
-void CalcAppliedBlackLevelParametricParamsToType1(double g, const double* in, double bl, unsigned short* type,
-                                                  double* out) {
-  out[0] = g;
-  if (bl == 0.0) {
-    *type = 1;
-    out[1] = in[0];
-    out[2] = in[1];
-    return;
-  }
-  double s = std::pow(1.0 - bl, 1.0 / g);
-  *type = 2;
-  out[1] = s * in[0];
-  out[2] = s * in[1];
-  out[3] = bl;
-}
-
-void CalcAppliedBlackLevelParametricParamsToType2(double g, const double* in, double bl, unsigned short* type,
-                                                  double* out) {
-  out[0] = g;
-  *type = 2;
-  if (bl == 0.0) {
-    std::copy(in, in + 3, out + 1);
-    return;
-  }
-  double s = std::pow(1.0 - bl, 1.0 / g);
-  out[1] = s * in[0];
-  out[2] = s * in[1];
-  out[3] = in[2] + bl;
-}
-
-void CalcAppliedBlackLevelParametricParamsToType3(double g, const double* in, double bl, unsigned short* type,
-                                                  double* out) {
-  out[0] = g;
-  if (bl == 0.0) {
-    *type = 3;
-    std::copy(in, in + 4, out + 1);
-    return;
-  }
-  double s = std::pow(1.0 - bl, 1.0 / g);
-  *type = 4;
-  out[1] = s * in[0];
-  out[2] = s * in[1];
-  out[3] = in[2];
-  out[4] = in[3];
-  out[5] = bl;
-  out[6] = bl;
-}
-
-void CalcAppliedBlackLevelParametricParamsToType4(double g, const double* in, double bl, unsigned short* type,
-                                                  double* out) {
-  out[0] = g;
-  *type = 4;
-  if (bl == 0.0) {
-    std::copy(in, in + 6, out + 1);
-    return;
-  }
-  double s = std::pow(1.0 - bl, 1.0 / g);
-  out[1] = s * in[0];
-  out[2] = s * in[1];
-  out[3] = in[2];
-  out[4] = in[3];
-  out[5] = in[4] + bl;
-  out[6] = in[5] + bl;
-}
-
-constexpr FoldFunction kFolds[5] = {
-    CalcAppliedBlackLevelParametricParamsToType0, CalcAppliedBlackLevelParametricParamsToType1,
-    CalcAppliedBlackLevelParametricParamsToType2, CalcAppliedBlackLevelParametricParamsToType3,
-    CalcAppliedBlackLevelParametricParamsToType4,
+// keeps the function. How each function type folds: the parameters after g that it has, the
+// type it becomes, and the parameters that carry the level (c of type 2; e and f of type 4).
+struct FoldRule {
+  int count;
+  unsigned short folded;
+  int levels[2];
+  int levelCount;
 };
+constexpr FoldRule kFoldRules[5] = {
+    {0, 2, {3, 0}, 1},  // x^g, folded as (a x)^g + c
+    {2, 2, {3, 0}, 1},  // (a x + b)^g
+    {3, 2, {3, 0}, 1},  // (a x + b)^g + c
+    {4, 4, {5, 6}, 2},  // (a x + b)^g, else c x
+    {6, 4, {5, 6}, 2},  // (a x + b)^g + e, else c x + f
+};
+
+// `in` holds the parameters a, b, c, d, e, f of function type `funcType` (0 to 4); `out`
+// receives g, a, ..., f of the folded function, whose type goes to `type`.
+void CalcAppliedBlackLevelParametricParams(unsigned short funcType, double g, const double* in, double bl,
+                                           unsigned short* type, double* out) {
+  const FoldRule& rule = kFoldRules[funcType];
+  out[0] = g;
+  std::copy(in, in + rule.count, out + 1);
+  if (bl == 0.0) {
+    *type = funcType;
+    return;
+  }
+  *type = rule.folded;
+  if (funcType == 0) {
+    // Type 0 has no a: its x is scaled by 1 - bl itself.
+    out[1] = 1.0 - bl;
+    out[2] = 0.0;
+  } else {
+    const double s = std::pow(1.0 - bl, 1.0 / g);
+    out[1] = s * in[0];
+    out[2] = s * in[1];
+  }
+  for (int i = 0; i < rule.levelCount; ++i) out[rule.levels[i]] += bl;
+}
 
 template <class TRC>
 CurvePlan PlanCurve(const TRC& trc, double bl) {
@@ -142,7 +95,8 @@ CurvePlan PlanCurve(const TRC& trc, double bl) {
       uint32_t funcType = static_cast<uint32_t>(trc.curve.param.funcType);
       if (funcType > 4) throw_proferror(TONIX_ERR_VALUE);
       const double* p = trc.curve.param.params;
-      kFolds[funcType](p[0], p + 1, bl, &plan.funcType, plan.params);
+      CalcAppliedBlackLevelParametricParams(static_cast<unsigned short>(funcType), p[0], p + 1, bl, &plan.funcType,
+                                            plan.params);
       for (double v : plan.params) RequireFinite({v});
       break;
     }
