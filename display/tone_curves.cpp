@@ -66,15 +66,13 @@ void CalcAppliedBlackLevelParametricParams(unsigned short funcType, double g, co
     return;
   }
   *type = rule.folded;
-  if (funcType == 0) {
-    // Type 0 has no a: its x is scaled by 1 - bl itself.
-    out[1] = 1.0 - bl;
-    out[2] = 0.0;
-  } else {
-    const double s = std::pow(1.0 - bl, 1.0 / g);
-    out[1] = s * in[0];
-    out[2] = s * in[1];
-  }
+  // Type 0 has no a and b: it is (1 x + 0)^g. Its x is scaled by s like every other type, so
+  // the folded curve still reaches full output at input 1.
+  const double a = funcType == 0 ? 1.0 : in[0];
+  const double b = funcType == 0 ? 0.0 : in[1];
+  const double s = std::pow(1.0 - bl, 1.0 / g);
+  out[1] = s * a;
+  out[2] = s * b;
   for (int i = 0; i < rule.levelCount; ++i) out[rule.levels[i]] += bl;
 }
 

@@ -73,7 +73,7 @@ TEST(ExtSetTRC, FoldsTheBlackLevelIntoParametricCurves) {
   const double bl = 0.05, s = std::pow(1 - bl, 1 / g);
   const Case cases[] = {
       {0, 0.0, 0, {g}},
-      {0, bl, 2, {g, 1 - bl, 0, bl}},
+      {0, bl, 2, {g, s, 0, bl}},  // (s x)^g + bl: full output at input 1, as for every type
       {1, 0.0, 1, {g, a, b}},
       {1, bl, 2, {g, s * a, s * b, bl}},
       {2, 0.0, 2, {g, a, b, c}},
@@ -97,6 +97,12 @@ TEST(ExtSetTRC, FoldsTheBlackLevelIntoParametricCurves) {
     ASSERT_EQ(TonixGetRedTRCtagParams(h, &written, params), TONIX_OK);
     EXPECT_EQ(written, k.outType);
     for (size_t i = 0; i < k.out.size(); ++i) EXPECT_NEAR(params[i], k.out[i], 2e-5) << k.type << " " << i;
+    // Curves that reach full output at input 1 still do after folding (c, e, f are offsets
+    // of their own and are not scaled).
+    if (k.bl != 0.0 && (k.type == 0 || k.type == 1 || k.type == 3)) {
+      double offset = written == 2 ? params[3] : params[5];
+      EXPECT_NEAR(std::pow(params[1] + params[2], params[0]) + offset, 1.0, 1e-4) << k.type;
+    }
   }
 }
 
