@@ -6,16 +6,11 @@
 #include <cstring>
 
 #include "api/api_test_util.h"
+#include "example_display.h"
 
 namespace tonix_test {
 
-inline colour Colour(double x, double y, double z) {
-  colour c{};
-  c.X = x;
-  c.Y = y;
-  c.Z = z;
-  return c;
-}
+inline colour Colour(double x, double y, double z) { return ExampleColour(x, y, z); }
 
 // A display whose primaries add up to its white (D65 chromaticity, 120 cd/m^2).
 inline colour White() { return Colour(0.9505 * 120, 120.0, 1.0890 * 120); }
