@@ -33,6 +33,23 @@ int WithProfile(int h, Body&& body) noexcept {
   });
 }
 
+// The tag under `sig` if it is of class `Tag` and carries its type signature, else null.
+template <class Tag>
+Tag* TonixFindTag(CPxlProfile& profile, icTagSignature sig) {
+  CPxlTag* found = profile.FindTag(sig);
+  if (found == nullptr || found->GetType() != Tag::kType) return nullptr;
+  return dynamic_cast<Tag*>(found);
+}
+
+// The same tag, made the signature's own for an edit in place: when other signatures share
+// it, `sig` gets a copy first, so they keep reading what they read. Ask for it only once
+// the edit is sure to happen, so that a call that changes nothing keeps shared bodies shared.
+template <class Tag>
+Tag* TonixEditTag(CPxlProfile& profile, icTagSignature sig) {
+  if (TonixFindTag<Tag>(profile, sig) == nullptr) return nullptr;
+  return dynamic_cast<Tag*>(profile.FindTagToEdit(sig));
+}
+
 // Replaces the tag under `sig` with `tag`: the old entry is deleted, the new one appended at
 // the end of the directory (so a replaced tag moves to the end of the next saved tag
 // table). The profile owns `tag` on success; on failure it is destroyed.

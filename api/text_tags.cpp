@@ -48,12 +48,9 @@ template <class Tag>
 int SetPlainText(int h, icTagSignature sig, const char* text) {
   if (text == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTag* found = profile.FindTag(sig);
-    if (found != nullptr && found->GetType() == Tag::kType) {
-      if (auto* tag = dynamic_cast<Tag*>(found)) {
-        tag->SetText(text);
-        return TONIX_OK;
-      }
+    if (Tag* tag = TonixEditTag<Tag>(profile, sig)) {
+      tag->SetText(text);
+      return TONIX_OK;
     }
     std::unique_ptr<Tag> tag(new Tag);
     tag->SetText(text);
@@ -85,9 +82,7 @@ int TonixGetTextDescType(int h, icTagSignature sig, char* buffer) {
 
 // The multiLocalizedUnicodeType tag under `sig`, or null (none, or of another type).
 CPxlTagMultiLocalizedUnicode* FindMluc(CPxlProfile& profile, icTagSignature sig) {
-  CPxlTag* found = profile.FindTag(sig);
-  if (found == nullptr || found->GetType() != CPxlTagMultiLocalizedUnicode::kType) return nullptr;
-  return dynamic_cast<CPxlTagMultiLocalizedUnicode*>(found);
+  return TonixFindTag<CPxlTagMultiLocalizedUnicode>(profile, sig);
 }
 
 // Sets the text for the language and country, replacing the record's text or appending a
@@ -98,7 +93,7 @@ int TonixSetMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Number 
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     std::vector<icUInt16Number> units = Utf8ToUnits(text);
     std::unique_ptr<CPxlTagMultiLocalizedUnicode> fresh;
-    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    auto* tag = TonixEditTag<CPxlTagMultiLocalizedUnicode>(profile, sig);
     if (tag == nullptr) {
       fresh.reset(new CPxlTagMultiLocalizedUnicode);
       tag = fresh.get();
@@ -157,12 +152,15 @@ int TonixDeleteMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Numb
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
     if (tag == nullptr) return TONIX_ERR_NO_TAG;
-    for (auto it = tag->m_Strings.begin(); it != tag->m_Strings.end(); ++it) {
-      if (it->m_nLanguageCode == language && it->m_nCountryCode == country) {
-        tag->m_Strings.erase(it);
-        break;
-      }
-    }
+    auto matches = [&](const CPxlLocalizedUnicode& record) {
+      return record.m_nLanguageCode == language && record.m_nCountryCode == country;
+    };
+    auto found = std::find_if(tag->m_Strings.begin(), tag->m_Strings.end(), matches);
+    if (found == tag->m_Strings.end()) return TONIX_OK;
+    // The record is there, so the tag changes: from here on it is this signature's own.
+    const auto position = std::distance(tag->m_Strings.begin(), found);
+    tag = TonixEditTag<CPxlTagMultiLocalizedUnicode>(profile, sig);
+    tag->m_Strings.erase(std::next(tag->m_Strings.begin(), position));
     return TONIX_OK;
   });
 }

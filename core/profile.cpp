@@ -257,6 +257,24 @@ CPxlTag* CPxlProfile::FindTag(icTagSignature sig) {
   return entry != nullptr ? entry->tag : nullptr;
 }
 
+CPxlTag* CPxlProfile::FindTagToEdit(icTagSignature sig) {
+  PxlTagEntry* entry = GetTag(sig);
+  if (entry == nullptr || entry->tag == nullptr) return nullptr;
+  CPxlTag* shared = entry->tag;
+  bool alone = true;
+  for (const PxlTagEntry& other : m_Tags) {
+    if (&other != entry && other.tag == shared) alone = false;
+  }
+  if (alone) return shared;
+  // Both allocations happen before the entry changes, so a failure leaves the profile as
+  // it was (the exception reaches the accessor's guard).
+  std::unique_ptr<CPxlTag> copy(shared->NewCopy());
+  std::list<PxlTagPtr> owned{PxlTagPtr{copy.get()}};
+  m_TagVals.splice(m_TagVals.end(), owned);
+  entry->tag = copy.release();
+  return entry->tag;
+}
+
 PxlTagEntry* CPxlProfile::GetTag(icTagSignature sig) {
   for (PxlTagEntry& entry : m_Tags) {
     if (entry.sig == sig) return &entry;

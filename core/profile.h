@@ -37,6 +37,10 @@ class CPxlProfile {
   bool Write(CPxlIO* stream);
 
   CPxlTag* FindTag(icTagSignature sig);
+  // The tag under `sig` for an edit in place, or null when there is none. When other
+  // signatures share its object, `sig` first gets a copy of its own (keeping its place in
+  // the directory), so the edit never changes what another signature reads.
+  CPxlTag* FindTagToEdit(icTagSignature sig);
   PxlTagEntry* GetTag(icTagSignature sig);
   PxlTagEntry* GetTag(CPxlTag* tag);
   // Adds `tag` under `sig`; the profile owns it on success. Refused (false, the caller keeps

@@ -9,20 +9,6 @@
 namespace tonix_test {
 namespace {
 
-// Profiles shipped by Debian packages (see scripts/deps.sh).
-std::vector<std::string> RealProfiles() {
-  std::vector<std::string> paths;
-  std::error_code ec;
-  for (const char* root : {"/usr/share/color/icc"}) {
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      std::string ext = it->path().extension().string();
-      if (it->is_regular_file() && (ext == ".icc" || ext == ".icm")) paths.push_back(it->path().string());
-    }
-  }
-  return paths;
-}
-
 // Tags of these types are read by their own classes and must be written back unchanged.
 const std::set<uint32_t> kExactTypes = {Sig("XYZ "), Sig("sig "), Sig("dtim"), Sig("ui08"), Sig("ui16"),
                                         Sig("ui32"), Sig("ui64"), Sig("sf32"), Sig("uf32"), Sig("text"),
@@ -42,7 +28,7 @@ bool SameUpToPadding(const std::vector<unsigned char>& saved, const std::vector<
 }
 
 TEST(RealProfiles, BasicAndTextTagsAreWrittenBackUnchanged) {
-  std::vector<std::string> paths = RealProfiles();
+  std::vector<std::string> paths = InstalledProfiles();
   if (paths.empty()) GTEST_SKIP() << "no profiles under /usr/share/color/icc";
   TempDir dir;
   int checked = 0;

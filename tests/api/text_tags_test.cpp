@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,90 @@ TEST(TextTags, Version2DescriptionKeepsUnicodeAndScriptCodeParts) {
   expected.insert(expected.end(), {'N', 'e', 'w', 'e', 'r', 0});
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(TagBytes(SavedImage(h, dir), Sig("desc")), expected);
+}
+
+// Writers share one body between tags with equal content. An edit through one signature
+// changes what that signature reads and nothing else: the other signatures keep the body,
+// still written once, and an edit that changes nothing keeps all three shared.
+TEST(TextTags, EditingATextLeavesTagsThatSharedItsBodyAlone) {
+  std::vector<unsigned char> mluc = Words({Sig("mluc"), 0, 1, 12, (uint32_t{kEn} << 16) | kUS, 6, 28});
+  mluc.insert(mluc.end(), {0, 'O', 0, 'l', 0, 'd'});
+  std::vector<unsigned char> description = Words({4});
+  description.insert(description.end(), {'O', 'l', 'd', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  description.resize(description.size() + 67, 0);
+  struct Case {
+    const char* why;
+    std::vector<unsigned char> body;
+    uint32_t edited, others[2];
+    std::function<int(int)> edit;
+    std::function<std::string(int)> read;  // what the edited signature reads afterwards
+    bool changes;
+  } cases[] = {
+      {"V2 description", Body(Sig("desc"), description), Sig("desc"), {Sig("dmdd"), Sig("dmnd")},
+       [](int h) { return TonixV2SetDESCtag(h, "New"); },
+       [](int h) {
+         char buffer[16] = {};
+         TonixV2GetDESCtag(h, buffer);
+         return std::string(buffer);
+       },
+       true},
+      {"V2 copyright", Body(Sig("text"), {'O', 'l', 'd', 0}), Sig("cprt"), {Sig("targ"), Sig("dmnd")},
+       [](int h) { return TonixV2SetCPRTtag(h, "New"); },
+       [](int h) {
+         char buffer[16] = {};
+         TonixV2GetCPRTtag(h, buffer);
+         return std::string(buffer);
+       },
+       true},
+      {"V4 description set", mluc, Sig("desc"), {Sig("dmdd"), Sig("dmnd")},
+       [](int h) { return TonixV4SetDESCtag(h, kEn, kUS, "New"); }, [](int h) { return ByLang(h, kEn, kUS); }, true},
+      {"V4 description delete", mluc, Sig("desc"), {Sig("dmdd"), Sig("cprt")},
+       [](int h) { return TonixV4DeleteDESCtag(h, kEn, kUS); }, [](int h) { return std::to_string(Count(kMlucTags[0], h)); },
+       true},
+      {"V4 description, delete of no record", mluc, Sig("desc"), {Sig("dmdd"), Sig("cprt")},
+       [](int h) { return TonixV4DeleteDESCtag(h, kJa, kJP); }, [](int h) { return ByLang(h, kEn, kUS); }, false},
+      {"V4 copyright set", mluc, Sig("cprt"), {Sig("desc"), Sig("dscm")},
+       [](int h) { return TonixV4SetCPRTtag(h, kJa, kJP, "New"); },
+       [](int h) { return std::to_string(Count(kMlucTags[1], h)); }, true},
+      {"V4 copyright delete", mluc, Sig("cprt"), {Sig("desc"), Sig("dscm")},
+       [](int h) { return TonixV4DeleteCPRTtag(h, kEn, kUS); }, [](int h) { return std::to_string(Count(kMlucTags[1], h)); },
+       true},
+      {"dscm set", mluc, Sig("dscm"), {Sig("desc"), Sig("cprt")},
+       [](int h) { return TonixSetDSCMtag(h, kEn, kUS, "New"); },
+       [](int h) {
+         char buffer[16] = {};
+         TonixGetDSCMtagByIndex(h, 0, nullptr, nullptr, buffer);
+         return std::string(buffer);
+       },
+       true},
+  };
+  auto offset = [](const std::vector<unsigned char>& image, uint32_t sig) {
+    for (uint32_t i = 0; i < Get32(image, 128); ++i) {
+      if (Get32(image, 132 + 12 * i) == sig) return Get32(image, 136 + 12 * i);
+    }
+    return uint32_t{0};
+  };
+  for (const Case& c : cases) {
+    // The edited signature owns the body in the file, or points at another's.
+    for (bool editedFirst : {true, false}) {
+      SCOPED_TRACE(std::string(c.why) + (editedFirst ? ", edited tag first" : ", edited tag second"));
+      TempDir dir;
+      uint32_t owner = editedFirst ? c.edited : c.others[0];
+      uint32_t second = editedFirst ? c.others[0] : c.edited;
+      Handle h(ProfileFile(dir, {{owner, c.body}, {second, {}, owner}, {c.others[1], {}, owner}}));
+      const std::string before = c.read(h);
+      ASSERT_EQ(c.edit(h), TONIX_OK);
+      if (c.changes) {
+        EXPECT_NE(c.read(h), before);
+      }
+
+      std::vector<unsigned char> image = SavedImage(h, dir);
+      for (uint32_t other : c.others) EXPECT_EQ(TagBytes(image, other), c.body);
+      EXPECT_EQ(offset(image, c.others[0]), offset(image, c.others[1]));
+      EXPECT_EQ(offset(image, c.edited) == offset(image, c.others[0]), !c.changes);
+      EXPECT_EQ(TagBytes(image, c.edited) == c.body, !c.changes);
+    }
+  }
 }
 
 TEST(TextTags, ResultCodesAndCheckOrder) {

@@ -21,6 +21,17 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
+std::vector<std::string> InstalledProfiles(const std::string& root) {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    if (it->is_regular_file() && (ext == ".icc" || ext == ".icm")) paths.push_back(it->path().string());
+  }
+  return paths;
+}
+
 std::vector<unsigned char> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -58,9 +69,18 @@ std::vector<unsigned char> BuildProfile(const std::vector<TagBody>& tags) {
   size_t offset = 132 + 12 * tags.size();
   image.resize(offset, 0);
   for (size_t i = 0; i < tags.size(); ++i) {
-    Put32(image, 132 + 12 * i, tags[i].sig);
-    Put32(image, 136 + 12 * i, static_cast<uint32_t>(image.size()));
-    Put32(image, 140 + 12 * i, static_cast<uint32_t>(tags[i].body.size()));
+    size_t row = 132 + 12 * i;
+    Put32(image, row, tags[i].sig);
+    if (tags[i].sharesWith != 0) {
+      size_t shared = 0;
+      while (shared < i && tags[shared].sig != tags[i].sharesWith) ++shared;
+      if (shared == i) throw std::logic_error("a tag shares the body of a tag that is not before it");
+      Put32(image, row + 4, Get32(image, 136 + 12 * shared));
+      Put32(image, row + 8, Get32(image, 140 + 12 * shared));
+      continue;
+    }
+    Put32(image, row + 4, static_cast<uint32_t>(image.size()));
+    Put32(image, row + 8, static_cast<uint32_t>(tags[i].body.size()));
     image.insert(image.end(), tags[i].body.begin(), tags[i].body.end());
     while (image.size() % 4 != 0) image.push_back(0);
   }

@@ -21,6 +21,10 @@ class TempDir {
   std::string dir_;
 };
 
+// The profile files (.icc, .icm) under `root`, at any depth; none when it is missing. The
+// Debian packages of scripts/deps.sh install real-world profiles under /usr/share/color/icc.
+std::vector<std::string> InstalledProfiles(const std::string& root = "/usr/share/color/icc");
+
 std::vector<unsigned char> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
 
@@ -34,10 +38,12 @@ constexpr uint32_t Sig(const char (&s)[5]) {
 struct TagBody {
   uint32_t sig;
   std::vector<unsigned char> body;  // the whole body, type signature first
+  uint32_t sharesWith = 0;          // when set: no body of its own, that of this earlier tag
 };
 
-// A profile image with the given tags laid out in order, each body on a 4-byte boundary;
-// the header has magic 'acsp', version 4.0 and the size field set.
+// A profile image with the given tags laid out in order, each body on a 4-byte boundary
+// (a tag that shares another's body points at it); the header has magic 'acsp', version
+// 4.0 and the size field set.
 std::vector<unsigned char> BuildProfile(const std::vector<TagBody>& tags);
 // A tag body: type signature, four zero reserved bytes, then `data`.
 std::vector<unsigned char> Body(uint32_t type, const std::vector<unsigned char>& data);
