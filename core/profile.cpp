@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "core/convert.h"
+#include "core/profile_id.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ bool CPxlProfile::ReadHeader(CPxlIO* stream) {
   H.illuminant.Y = static_cast<int32_t>(Get32(h + 72));
   H.illuminant.Z = static_cast<int32_t>(Get32(h + 76));
   H.creator = Get32(h + 80);
-  std::memcpy(H.profileID.ID8, h + 84, 16);
+  std::memcpy(H.profileID.ID8, h + kProfileIDOffset, 16);
   std::memcpy(H.reserved, h + 100, 28);
   return true;
 }
@@ -132,7 +133,7 @@ bool CPxlProfile::WriteHeader(CPxlIO* stream) {
   Put32(h + 72, static_cast<uint32_t>(H.illuminant.Y));
   Put32(h + 76, static_cast<uint32_t>(H.illuminant.Z));
   Put32(h + 80, H.creator);
-  std::memcpy(h + 84, H.profileID.ID8, 16);
+  std::memcpy(h + kProfileIDOffset, H.profileID.ID8, 16);
   std::memcpy(h + 100, H.reserved, 28);
   return stream->Write8(h, sizeof(h)) == static_cast<int>(sizeof(h));
 }
@@ -249,6 +250,17 @@ bool CPxlProfile::Write(CPxlIO* stream) {
   ok = stream->Seek(0, icSeekSet) == 0 && ok;
   uint32_t size = m_Header.size;
   ok = stream->Write32(&size, 1) == 1 && ok;
+
+  // An identifier claims to digest the content: one that is carried is made anew for the
+  // image just written, so an edited profile never keeps the identifier of its original.
+  // A profile without one stays without.
+  if (ok && !icIsZeroProfileID(m_Header.profileID)) {
+    icProfileID id;
+    const int at = static_cast<int>(kProfileIDOffset);
+    ok = icComputeProfileID(stream, id) && stream->Seek(at, icSeekSet) == at &&
+         stream->Write8(id.ID8, sizeof(id.ID8)) == static_cast<int>(sizeof(id.ID8));
+    if (ok) m_Header.profileID = id;
+  }
   return ok;
 }
 

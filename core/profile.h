@@ -33,7 +33,8 @@ class CPxlProfile {
   // left empty (zero header, no tags).
   bool Read(CPxlIO* stream);
   // Writes the whole profile from position 0 and updates the size field and the offset and
-  // size of every directory entry. False when a tag writer or a stream write fails.
+  // size of every directory entry. A non-zero profile identifier is computed anew for the
+  // image written. False when a tag writer or a stream write fails.
   bool Write(CPxlIO* stream);
 
   CPxlTag* FindTag(icTagSignature sig);

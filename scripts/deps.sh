@@ -1,5 +1,5 @@
 # Debian packages the build, the tests and the benchmarks need. Sourced by the scripts.
-TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev)
+TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev nettle-dev)
 # clang and its runtime build the libFuzzer targets.
 TONIX_PACKAGES+=(clang libclang-rt-14-dev)
 # Little CMS (the independent reader of tests and benchmarks), Google Benchmark, and the

@@ -1,0 +1,16 @@
+// The profile identifier: an MD5 digest of the whole image with the flags, the rendering
+// intent and the identifier itself taken as zero.
+#pragma once
+
+#include "core/io.h"
+#include "core/types.h"
+
+// Where the identifier sits in the header.
+constexpr unsigned kProfileIDOffset = 84;
+
+// True when all 16 bytes are zero (a profile that carries no identifier).
+bool icIsZeroProfileID(const icProfileID& id);
+
+// Digests the image held in `stream` from its first byte to its end. False when the stream
+// is shorter than a header or cannot be read; the stream's position is then undefined.
+bool icComputeProfileID(CPxlIO* stream, icProfileID& id);
