@@ -31,7 +31,8 @@ double CurveValue(const CPxlTagCurve& curve, icUInt32Number index) {
 int TonixSetCurveType(int h, icTagSignature sig, int count, const double* values) {
   if (count < 0) return TONIX_ERR_VALUE;
   if (count > 0 && values == nullptr) return TONIX_ERR_FAILED;
-  if (count == 1 && !std::isfinite(values[0])) return TONIX_ERR_VALUE;
+  // A gamma is stored as u8Fixed8: one it cannot hold would change when written.
+  if (count == 1 && !icIsCurveGamma(values[0])) return TONIX_ERR_VALUE;
   if (count > 1) {
     for (int i = 0; i < count; ++i) {
       if (!(values[i] >= 0.0 && values[i] <= 1.0)) return TONIX_ERR_VALUE;  // NaN too
@@ -97,6 +98,17 @@ int TonixGetCurveTypeEntry(int h, icTagSignature sig, int index, double* value) 
   });
 }
 
+// The parametric curve under `sig` for the parameter getters: TONIX_ERR_NO_TAG when there is
+// none, TONIX_ERR_FAILED when its function type is not 0 to 4. A file may give an unknown
+// type any number of parameters, and callers size their arrays for the seven at most that
+// the known types have, so such a curve's parameters are never handed out.
+int FindParameters(CPxlProfile& profile, icTagSignature sig, CPxlTagParametricCurve*& curve) {
+  curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+  if (curve == nullptr) return TONIX_ERR_NO_TAG;
+  if (CPxlTagParametricCurve::ParamCount(curve->GetFunctionType()) == 0) return TONIX_ERR_FAILED;
+  return TONIX_OK;
+}
+
 int TonixGetParamCurveTypeNumEntries(int h, icTagSignature sig, int* count, unsigned short* functionType) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
@@ -107,11 +119,11 @@ int TonixGetParamCurveTypeNumEntries(int h, icTagSignature sig, int* count, unsi
   });
 }
 
-// `params` holds as many doubles as the curve has parameters (at most 7 for types 0 to 4).
+// `params` holds as many doubles as the curve has parameters: at most 7.
 int TonixGetParamCurveTypeEntries(int h, icTagSignature sig, double* params, unsigned short* functionType) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
-    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    CPxlTagParametricCurve* curve = nullptr;
+    if (int rc = FindParameters(profile, sig, curve)) return rc;
     if (params != nullptr) {
       for (int i = 0; i < curve->GetNumParam(); ++i) params[i] = icFtoD(curve->GetParams()[i]);
     }
@@ -122,8 +134,8 @@ int TonixGetParamCurveTypeEntries(int h, icTagSignature sig, double* params, uns
 
 int TonixGetParamCurveTypeEntry(int h, icTagSignature sig, int index, double* value, unsigned short* functionType) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
-    if (curve == nullptr) return TONIX_ERR_NO_TAG;
+    CPxlTagParametricCurve* curve = nullptr;
+    if (int rc = FindParameters(profile, sig, curve)) return rc;
     if (index < 0 || index >= curve->GetNumParam()) return TONIX_ERR_INDEX;
     if (value != nullptr) *value = icFtoD(curve->GetParams()[index]);
     if (functionType != nullptr) *functionType = curve->GetFunctionType();

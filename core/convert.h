@@ -16,6 +16,11 @@ icFloatNumber icFtoD(icS15Fixed16Number n);
 // infinity of the same sign (a defined result instead of an undefined conversion).
 icFloatNumber icNarrowToFloat(double v);
 
+// The largest u8Fixed8Number, 255 + 255/256: the steepest gamma a one-entry curve holds.
+constexpr double icMaxU8Fixed8 = 255.0 + 255.0 / 256.0;
+// True for a gamma a one-entry curve can hold: 0 to icMaxU8Fixed8 (NaN is not one).
+constexpr bool icIsCurveGamma(double gamma) { return gamma >= 0.0 && gamma <= icMaxU8Fixed8; }
+
 // Lab (L 0..100, a and b -128..127) to the 0..1 range of PCS values in lookup tables.
 void icLabToPcs(icFloatNumber lab[3]);
 // XYZ to the 0..1 range of PCS values in lookup tables (1 + 32767/32768 maps to 1).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/convert.h"
 #include "display/builder.h"
 
 namespace {
@@ -99,8 +100,10 @@ CurvePlan PlanCurve(const TRC& trc, double bl) {
       break;
     }
     case TONIX_EXT_TRC_GAMMA:
+      // The gamma setter refuses what a one-entry curve cannot hold; refusing it here keeps
+      // the other channels from being written first.
       plan.gamma = trc.curve.gamma;
-      RequireFinite({plan.gamma});
+      if (!icIsCurveGamma(plan.gamma)) throw_proferror(TONIX_ERR_VALUE);
       break;
     default:
       throw_proferror(TONIX_ERR_VALUE);
@@ -140,16 +143,14 @@ void Resample(const std::vector<double>& entries, double* table, int N) {
 template <class TRC>
 void GetCurve(int profile, const ChannelCurves& curves, int count, icTagTypeSignature type, TRC* out) {
   if (type == kParametricType) {
-    // A function type the record cannot hold (read from a file, it may carry any number of
-    // parameters) is refused before its parameters are read.
+    // The getter refuses a function type other than 0 to 4 (read from a file, it may carry
+    // any number of parameters), so the record's seven parameters always suffice.
     unsigned short funcType = 0;
-    throw_proferror(curves.params(profile, &funcType, nullptr));
-    if (funcType > 4) throw_proferror(TONIX_ERR_FAILED);
-    std::vector<double> params(static_cast<size_t>(std::max(count, 7)), 0.0);
-    throw_proferror(curves.params(profile, &funcType, params.data()));
+    double params[7] = {};
+    throw_proferror(curves.params(profile, &funcType, params));
     out->type = TONIX_EXT_TRC_PARAMETRIC;
     out->curve.param.funcType = funcType;
-    std::copy(params.begin(), params.begin() + 7, out->curve.param.params);
+    std::copy(params, params + 7, out->curve.param.params);
   } else if (count <= 1) {
     double gamma = 0.0;
     throw_proferror(curves.gamma(profile, &gamma));

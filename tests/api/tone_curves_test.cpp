@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <limits>
 #include <string>
@@ -81,17 +80,25 @@ TEST_F(ToneCurves, GammaIsExactUntilSavedThenInSteps) {
   EXPECT_EQ(values[0], gamma);
 }
 
-TEST_F(ToneCurves, EveryFiniteGammaSavesSaturated) {
-  struct Case {
-    double gamma;
-    double saved;
-  } cases[] = {{1000.0, 65535 / 256.0}, {1e300, 65535 / 256.0}, {-2.0, 0.0}, {0.0, 0.0}};
-  for (const Case& c : cases) {
-    ASSERT_EQ(TonixSetRedTRCtagGamma(h_, c.gamma), TONIX_OK) << c.gamma;
+// A one-entry curve holds its gamma as u8Fixed8: 0 to 255 + 255/256. A gamma outside that
+// would read back changed once saved, so it is refused and the curve stays as it was; the
+// bounds themselves survive a save exactly.
+TEST_F(ToneCurves, GammaOutsideWhatTheCurveHoldsIsRefused) {
+  constexpr double kMax = 255.0 + 255.0 / 256.0;
+  ASSERT_EQ(TonixSetRedTRCtagGamma(h_, 1.8), TONIX_OK);
+  for (double bad : {-2.2, -1e-9, std::nextafter(kMax, 1e9), 256.0, 300.0, 1e300, kNaN, kInf, -kInf}) {
+    EXPECT_EQ(TonixSetRedTRCtagGamma(h_, bad), TONIX_ERR_VALUE) << bad;
+    EXPECT_EQ(TonixSetRedTRCtagEntries(h_, 1, &bad), TONIX_ERR_VALUE) << bad;
+    double gamma = 0;
+    ASSERT_EQ(TonixGetRedTRCtagGamma(h_, &gamma), TONIX_OK);
+    EXPECT_FLOAT_EQ(static_cast<float>(gamma), 1.8f) << bad;
+  }
+  for (double good : {0.0, 1.0 / 256, kMax}) {
+    ASSERT_EQ(TonixSetRedTRCtagGamma(h_, good), TONIX_OK) << good;
     int reopened = SaveAndReopen(h_);
     double gamma = -1;
     EXPECT_EQ(TonixGetRedTRCtagGamma(reopened, &gamma), TONIX_OK);
-    EXPECT_NEAR(gamma, c.saved, 1e-4) << c.gamma;
+    EXPECT_NEAR(gamma, good, 1e-6);
     TonixClose(reopened);
   }
 }
@@ -155,6 +162,42 @@ TEST_F(ToneCurves, ParametricCurveReplacesATable) {
   EXPECT_EQ(TonixGetRedTRCtagParam(reopened, 5, &functionType, &d), TONIX_ERR_INDEX);
   EXPECT_EQ(TonixGetRedTRCtagParam(reopened, -1, nullptr, nullptr), TONIX_ERR_INDEX);
   EXPECT_EQ(TonixGetRedTRCtagParam(reopened, 0, nullptr, nullptr), TONIX_OK);
+}
+
+// A parametric curve read from a file may carry an unknown function type with any number of
+// parameters. Callers size parameter arrays for the seven that the known types have at most,
+// so such a curve's parameters are never handed out, whatever the array.
+TEST_F(ToneCurves, UnknownFunctionTypeHandsOutNoParameters) {
+  std::vector<unsigned char> data = {0, 9, 0, 0};  // function type 9, reserved
+  for (int i = 0; i < 20; ++i) data.insert(data.end(), {0, 1, 0, 0});
+  struct Colour {
+    uint32_t sig;
+    int (*params)(int, unsigned short*, double*);
+    int (*param)(int, int, unsigned short*, double*);
+    int (*info)(int, int*, icTagTypeSignature*);
+  } colours[] = {
+      {Sig("rTRC"), TonixGetRedTRCtagParams, TonixGetRedTRCtagParam, TonixGetRedTRCtagInfo},
+      {Sig("gTRC"), TonixGetGreenTRCtagParams, TonixGetGreenTRCtagParam, TonixGetGreenTRCtagInfo},
+      {Sig("bTRC"), TonixGetBlueTRCtagParams, TonixGetBlueTRCtagParam, TonixGetBlueTRCtagInfo},
+  };
+  for (const Colour& c : colours) {
+    int h = OpenImage({{c.sig, tonix_test::Body(Sig("para"), data)}});
+    std::vector<double> params(7, -1.0);  // on the heap, so an overrun is caught
+    unsigned short functionType = 77;
+    EXPECT_EQ(c.params(h, &functionType, params.data()), TONIX_ERR_FAILED);
+    EXPECT_EQ(params, std::vector<double>(7, -1.0));
+    EXPECT_EQ(functionType, 77);
+    double value = -1;
+    EXPECT_EQ(c.param(h, 0, &functionType, &value), TONIX_ERR_FAILED);
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(functionType, 77);
+    // The curve is still there as what it is.
+    int count = 0;
+    icTagTypeSignature type = 0;
+    EXPECT_EQ(c.info(h, &count, &type), TONIX_OK);
+    EXPECT_EQ(type, Sig("para"));
+    TonixClose(h);
+  }
 }
 
 TEST_F(ToneCurves, ResultCodesInTheirOrder) {
@@ -280,12 +323,8 @@ TEST_F(ToneCurves, CurveBodiesThatOverrunTheirSizeDoNotOpen) {
 // The tone-curve tag bodies of the profiles installed under /usr/share/color/icc survive a
 // save unchanged (the writer may only append zero padding).
 TEST_F(ToneCurves, InstalledProfilesKeepTheirCurveBytes) {
-  namespace fs = std::filesystem;
-  std::error_code error;
   int checked = 0;
-  for (fs::recursive_directory_iterator it("/usr/share/color/icc", error), end; !error && it != end; it.increment(error)) {
-    if (!it->is_regular_file()) continue;
-    std::string path = it->path().string();
+  for (const std::string& path : tonix_test::InstalledProfiles()) {
     int h = 0;
     if (TonixOpen(path.c_str(), &h) != TONIX_OK) continue;
     std::vector<unsigned char> original = tonix_test::ReadFile(path);

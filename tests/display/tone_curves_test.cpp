@@ -124,6 +124,8 @@ TEST(ExtSetTRC, RefusesBadRecordsBeforeWritingAnything) {
       {Parametric(5, {1}), 0},
       {Parametric(-1, {1}), 0},
       {Gamma(nan), 0},
+      {Gamma(-2.2), 0},  // a gamma the curve tag cannot hold
+      {Gamma(300), 0},
       {nanTable, 0},
       {good, nan},
       {Parametric(1, {2.2, 1, 0}), 1.5},  // (1 - bl)^(1/g) is not a number
