@@ -65,8 +65,10 @@ TONIX_API int TonixGetMagic(int h, int* sig) {
 
 TONIX_API int TonixSetVersion(int h, double version) {
   return WithProfile(h, [&](CPxlProfile& profile) {
+    // The getter rounds through single precision, so a value matches a version when it
+    // rounds to the same float: whatever the getter returned can be set again.
     for (const VersionCode& code : kVersions) {
-      if (code.version == version) {
+      if (icNarrowToFloat(version) == static_cast<float>(code.version)) {
         profile.m_Header.version = code.field;
         return TONIX_OK;
       }

@@ -137,12 +137,19 @@ TEST_F(HeaderFields, VersionEncodingAndDecoding) {
     ASSERT_EQ(TonixSetVersion(h_, c.set), TONIX_OK) << c.set;
     ASSERT_EQ(TonixGetVersion(h_, &v), TONIX_OK);
     EXPECT_EQ(v, c.read);
+    // What the getter gives can always be set again, and reads the same.
+    ASSERT_EQ(TonixSetVersion(h_, v), TONIX_OK) << v;
+    ASSERT_EQ(TonixGetVersion(h_, &v), TONIX_OK);
+    EXPECT_EQ(v, c.read);
   }
-  EXPECT_EQ(TonixSetVersion(h_, 2.0999999046325684), TONIX_ERR_VALUE);
-  EXPECT_EQ(TonixSetVersion(h_, 3.0), TONIX_ERR_VALUE);
+  ASSERT_EQ(TonixSetVersion(h_, 2.0999999046325684), TONIX_OK);
+  // Values that round to another float than a version's are refused.
+  for (double refused : {3.0, 2.15, 2.1 - 3e-7, 4.2001, -4.0}) {
+    EXPECT_EQ(TonixSetVersion(h_, refused), TONIX_ERR_VALUE) << refused;
+  }
   double v = 0;
   EXPECT_EQ(TonixGetVersion(h_, &v), TONIX_OK);
-  EXPECT_EQ(v, 4.199999809265137);
+  EXPECT_EQ(v, 2.0999999046325684);
   EXPECT_EQ(TonixSetVersion(99, 3.0), TONIX_ERR_HANDLE);
   EXPECT_EQ(TonixSetVersion(99, 2.0), TONIX_ERR_HANDLE);
 
