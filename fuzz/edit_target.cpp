@@ -1,7 +1,9 @@
 // Applies setter calls decoded from the input to a profile, then serialises and reloads it.
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
@@ -11,12 +13,30 @@ using tonix_fuzz::Fail;
 using tonix_fuzz::Input;
 
 // Tag signatures the edits pick from: those the accessors work on, and one nobody uses.
-const int kSigs[] = {0x64657363 /*desc*/, 0x63707274 /*cprt*/, 0x77747074 /*wtpt*/, 0x626B7074 /*bkpt*/,
-                     0x72545243 /*rTRC*/, 0x67545243 /*gTRC*/, 0x62545243 /*bTRC*/, 0x72585958 /*rXYZ*/,
-                     0x6C756D69 /*lumi*/, 0x63686164 /*chad*/, 0x76636774 /*vcgt*/, 0x41324230 /*A2B0*/,
-                     0x42324130 /*B2A0*/, 0x67616D74 /*gamt*/, 0x7A7A7A7A /*zzzz*/};
+constexpr icTagSignature kSigs[] = {
+    icSig('d', 'e', 's', 'c'), icSig('c', 'p', 'r', 't'), icSig('w', 't', 'p', 't'), icSig('b', 'k', 'p', 't'),
+    icSig('r', 'T', 'R', 'C'), icSig('g', 'T', 'R', 'C'), icSig('b', 'T', 'R', 'C'), icSig('r', 'X', 'Y', 'Z'),
+    icSig('l', 'u', 'm', 'i'), icSig('c', 'h', 'a', 'd'), icSig('v', 'c', 'g', 't'), icSig('A', '2', 'B', '0'),
+    icSig('B', '2', 'A', '0'), icSig('g', 'a', 'm', 't'), icSig('z', 'z', 'z', 'z')};
 
-int PickSig(Input& in) { return kSigs[in.Byte() % (sizeof(kSigs) / sizeof(kSigs[0]))]; }
+int PickSig(Input& in) { return static_cast<int>(kSigs[in.Byte() % (sizeof(kSigs) / sizeof(kSigs[0]))]); }
+
+// The body of every tag in a serialised image, by signature.
+std::map<uint32_t, std::vector<unsigned char>> Bodies(const std::vector<unsigned char>& image) {
+  auto word = [&](size_t at) {
+    return (uint32_t{image[at]} << 24) | (uint32_t{image[at + 1]} << 16) | (uint32_t{image[at + 2]} << 8) |
+           image[at + 3];
+  };
+  std::map<uint32_t, std::vector<unsigned char>> bodies;
+  const uint32_t count = word(128);
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t row = 132 + 12 * size_t{i};
+    const uint32_t offset = word(row + 4), size = word(row + 8);
+    if (uint64_t{offset} + size > image.size()) Fail("a serialised tag lies outside its image");
+    bodies[word(row)].assign(image.begin() + offset, image.begin() + offset + size);
+  }
+  return bodies;
+}
 
 // A short text from the input, zero-terminated; any bytes, valid UTF-8 or not.
 std::string Text(Input& in) {
@@ -51,50 +71,65 @@ void EditHeader(int h, Input& in) {
   }
 }
 
-void EditTexts(int h, Input& in) {
+// Each edit below returns the one tag signature it may change.
+icTagSignature EditTexts(int h, Input& in) {
+  constexpr icTagSignature desc = icSig('d', 'e', 's', 'c'), cprt = icSig('c', 'p', 'r', 't');
   uint16_t language = in.Byte() < 200 ? 0x656E : static_cast<uint16_t>(in.Word());
   uint16_t country = in.Byte() < 200 ? 0x5553 : static_cast<uint16_t>(in.Word());
   std::string text = Text(in);
   switch (in.Byte() % 8) {
-    case 0: TonixV2SetDESCtag(h, text.c_str()); break;
-    case 1: TonixV2SetCPRTtag(h, text.c_str()); break;
-    case 2: TonixV4SetDESCtag(h, language, country, text.c_str()); break;
-    case 3: TonixV4SetCPRTtag(h, language, country, text.c_str()); break;
-    case 4: TonixSetDSCMtag(h, language, country, text.c_str()); break;
-    case 5: TonixV4DeleteDESCtag(h, language, country); break;
-    case 6: TonixV4DeleteCPRTtag(h, language, country); break;
-    default: TonixV2SetDESCtag(h, nullptr); break;
+    case 0: TonixV2SetDESCtag(h, text.c_str()); return desc;
+    case 1: TonixV2SetCPRTtag(h, text.c_str()); return cprt;
+    case 2: TonixV4SetDESCtag(h, language, country, text.c_str()); return desc;
+    case 3: TonixV4SetCPRTtag(h, language, country, text.c_str()); return cprt;
+    case 4: TonixSetDSCMtag(h, language, country, text.c_str()); return icSig('d', 's', 'c', 'm');
+    case 5: TonixV4DeleteDESCtag(h, language, country); return desc;
+    case 6: TonixV4DeleteCPRTtag(h, language, country); return cprt;
+    default: TonixV2SetDESCtag(h, nullptr); return desc;
   }
 }
 
-void EditColorimetry(int h, Input& in) {
-  int (*const setters[])(int, double, double, double) = {TonixSetRedXYZtag, TonixSetGreenXYZtag, TonixSetBlueXYZtag,
-                                                         TonixSetWTPTtag,   TonixSetBKPTtag,     TonixSetLUMItag};
+icTagSignature EditColorimetry(int h, Input& in) {
+  struct XYZSetter {
+    int (*set)(int, double, double, double);
+    icTagSignature sig;
+  } const setters[] = {{TonixSetRedXYZtag, icSig('r', 'X', 'Y', 'Z')}, {TonixSetGreenXYZtag, icSig('g', 'X', 'Y', 'Z')},
+                       {TonixSetBlueXYZtag, icSig('b', 'X', 'Y', 'Z')}, {TonixSetWTPTtag, icSig('w', 't', 'p', 't')},
+                       {TonixSetBKPTtag, icSig('b', 'k', 'p', 't')},    {TonixSetLUMItag, icSig('l', 'u', 'm', 'i')}};
   uint8_t pick = in.Byte() % 9;
   if (pick < 6) {
     double x = in.Number(), y = in.Number(), z = in.Number();
-    setters[pick](h, x, y, z);
-  } else if (pick == 6) {
+    setters[pick].set(h, x, y, z);
+    return setters[pick].sig;
+  }
+  if (pick == 6) {
     double matrix[9];
     for (double& m : matrix) m = in.Number();
     TonixSetCHADtag(h, matrix);
-  } else if (pick == 7) {
-    TonixSetWTPTtagD50(h);
-  } else {
-    TonixSetVCGTTagLiner(h);
+    return icSig('c', 'h', 'a', 'd');
   }
+  if (pick == 7) {
+    TonixSetWTPTtagD50(h);
+    return icSig('w', 't', 'p', 't');
+  }
+  TonixSetVCGTTagLiner(h);
+  return icSig('v', 'c', 'g', 't');
 }
 
-void EditToneCurves(int h, Input& in) {
+icTagSignature EditToneCurves(int h, Input& in) {
   struct Channel {
     int (*identity)(int);
     int (*gamma)(int, double);
     int (*entries)(int, int, const double*);
     int (*param)(int, unsigned short, const double*);
+    icTagSignature sig;
   } channels[] = {
-      {TonixSetRedTRCtagIdentity, TonixSetRedTRCtagGamma, TonixSetRedTRCtagEntries, TonixSetRedTRCtagParam},
-      {TonixSetGreenTRCtagIdentity, TonixSetGreenTRCtagGamma, TonixSetGreenTRCtagEntries, TonixSetGreenTRCtagParam},
-      {TonixSetBlueTRCtagIdentity, TonixSetBlueTRCtagGamma, TonixSetBlueTRCtagEntries, TonixSetBlueTRCtagParam},
+      {TonixSetRedTRCtagIdentity, TonixSetRedTRCtagGamma, TonixSetRedTRCtagEntries, TonixSetRedTRCtagParam,
+       icSig('r', 'T', 'R', 'C')},
+      {TonixSetGreenTRCtagIdentity, TonixSetGreenTRCtagGamma, TonixSetGreenTRCtagEntries, TonixSetGreenTRCtagParam,
+       icSig('g', 'T', 'R', 'C')},
+      {TonixSetBlueTRCtagIdentity, TonixSetBlueTRCtagGamma, TonixSetBlueTRCtagEntries, TonixSetBlueTRCtagParam,
+       icSig('b', 'T', 'R', 'C')},
   };
   const Channel& c = channels[in.Byte() % 3];
   switch (in.Byte() % 4) {
@@ -114,6 +149,7 @@ void EditToneCurves(int h, Input& in) {
       break;
     }
   }
+  return c.sig;
 }
 
 colour Colour(Input& in) {
@@ -191,14 +227,21 @@ void EditDisplay(int h, Input& in) {
   }
 }
 
+// Applies one edit. An edit of one tag must leave every other tag as it was, shared bodies
+// included: the bodies of all other signatures are compared before and after.
 void ApplyOne(int h, Input& in) {
-  switch (in.Byte() % 5) {
-    case 0: EditHeader(h, in); break;
-    case 1: EditTexts(h, in); break;
-    case 2: EditColorimetry(h, in); break;
-    case 3: EditDisplay(h, in); break;
-    default: EditToneCurves(h, in); break;
-  }
+  const uint8_t kind = in.Byte() % 5;
+  if (kind == 0) return EditHeader(h, in);
+  if (kind == 3) return EditDisplay(h, in);
+  const std::vector<unsigned char> before = tonix_fuzz::Serialise(h);
+  icTagSignature edited = kind == 1 ? EditTexts(h, in) : kind == 2 ? EditColorimetry(h, in) : EditToneCurves(h, in);
+  if (before.empty()) return;
+  const std::vector<unsigned char> after = tonix_fuzz::Serialise(h);
+  if (after.empty()) Fail("a profile that serialised does not after an edit of one tag");
+  auto was = Bodies(before), is = Bodies(after);
+  was.erase(edited);
+  is.erase(edited);
+  if (was != is) Fail("an edit of one tag changed another");
 }
 
 }  // namespace

@@ -71,7 +71,9 @@ void WalkColorimetry(int h) {
   TonixGetCHADtag(h, matrix);
 }
 
-// The three tone curves, every getter that applies, with arrays sized from what Info reports.
+// The three tone curves, every getter that applies: entries into an array sized from what
+// Info reports, parameters into the seven the header documents (on the heap, so that the
+// sanitizer sees a write past them).
 void WalkToneCurves(int h) {
   struct Channel {
     int (*info)(int, int*, icTagTypeSignature*);
@@ -94,11 +96,12 @@ void WalkToneCurves(int h) {
     if (c.info(h, &count, &type) != TONIX_OK) continue;
     if (count < 0) Fail("negative curve count");
     std::vector<double> values(static_cast<size_t>(count) + 1);
+    std::vector<double> params(7);
     double value;
     unsigned short functionType;
     c.gamma(h, &value);
     c.entries(h, values.data());
-    c.params(h, &functionType, values.data());
+    c.params(h, &functionType, params.data());
     for (int i : {0, count - 1, count, -1}) {
       c.entry(h, i, &value);
       c.param(h, i, &functionType, &value);
