@@ -76,7 +76,9 @@ TONIX_API int TonixAllClose(void);
 TONIX_API int TonixGetSize(int h, int* size);
 TONIX_API int TonixSetCMMType(int h, int sig);
 TONIX_API int TonixGetCMMType(int h, int* sig);
-/* Versions 2.0, 2.1, 2.2, 4.0 and 4.2 are accepted; others give TONIX_ERR_VALUE. */
+/* Versions 2.0, 2.1, 2.2, 4.0 and 4.2 are accepted, as is any value that rounds to one of
+ * them in single precision (so what the getter returns can be set again); others give
+ * TONIX_ERR_VALUE. The getter rounds through single precision: 2.1 reads 2.0999999046325684. */
 TONIX_API int TonixSetVersion(int h, double version);
 TONIX_API int TonixGetVersion(int h, double* version);
 TONIX_API int TonixSetProfClass(int h, int sig);
@@ -104,6 +106,9 @@ TONIX_API int TonixGetRenderingIntent(int h, int* intent);
 TONIX_API int TonixGetIlluminantXYZ(int h, double* x, double* y, double* z);
 TONIX_API int TonixSetCreator(int h, int sig);
 TONIX_API int TonixGetCreator(int h, int* sig);
+/* The 16 identifier bytes as held: zero for a new profile. A profile that carries a non-zero
+ * identifier gets it computed anew (MD5 of the image, with the flags, rendering intent and
+ * identifier taken as zero) each time it is saved or serialised; this reports the new one. */
 TONIX_API int TonixGetProfileID(int h, unsigned char id[16]);
 
 TONIX_API int TonixGetNumTag(int h, int* count);
@@ -113,6 +118,9 @@ TONIX_API int TonixGetTagTypeByTagSig(int h, int sig, int* type);
 TONIX_API int TonixDeleteTag(int h, int sig);
 
 /* ---- Text tag accessors -------------------------------------------------------------- */
+
+/* A file may store one body for several tags ('desc' and 'dmdd', say). Editing a text through
+ * one signature changes only what that signature reads; the others keep the shared body. */
 
 /* Version 2 copyright (textType) and description (textDescriptionType): plain byte strings.
  * A setter replaces a tag of another type; TonixV2SetDESCtag sets the ASCII part and keeps
@@ -192,12 +200,13 @@ TONIX_API int TonixSetVCGTTagLiner(int h);
 TONIX_API int TonixSetRedTRCtagIdentity(int h);
 TONIX_API int TonixSetGreenTRCtagIdentity(int h);
 TONIX_API int TonixSetBlueTRCtagIdentity(int h);
-/* A gamma curve; TONIX_ERR_VALUE for a gamma that is not finite. */
+/* A gamma curve; TONIX_ERR_VALUE for a gamma the curve cannot hold: below 0, above
+ * 255 + 255/256, or not a number. */
 TONIX_API int TonixSetRedTRCtagGamma(int h, double gamma);
 TONIX_API int TonixSetGreenTRCtagGamma(int h, double gamma);
 TONIX_API int TonixSetBlueTRCtagGamma(int h, double gamma);
-/* count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples, each in [0, 1]
- * (TONIX_ERR_VALUE otherwise, as for a negative count). */
+/* count 0: identity; 1: the gamma values[0] (checked as by the gamma setter); n >= 2: a
+ * table of n samples, each in [0, 1] (TONIX_ERR_VALUE otherwise, as for a negative count). */
 TONIX_API int TonixSetRedTRCtagEntries(int h, int count, const double* values);
 TONIX_API int TonixSetGreenTRCtagEntries(int h, int count, const double* values);
 TONIX_API int TonixSetBlueTRCtagEntries(int h, int count, const double* values);
@@ -228,12 +237,13 @@ TONIX_API int TonixGetGreenTRCtagEntry(int h, int index, double* value);
 TONIX_API int TonixGetBlueTRCtagEntry(int h, int index, double* value);
 /* The function type and every parameter of a parametricCurveType tag (both optional;
  * `params` holds the count that the Info function reports, at most 7). TONIX_ERR_NO_TAG for
- * a tag of another type. */
+ * a tag of another type; TONIX_ERR_FAILED, writing nothing, for a curve read from a file
+ * with a function type other than 0 to 4 (its parameter count is then unbounded). */
 TONIX_API int TonixGetRedTRCtagParams(int h, unsigned short* functionType, double* params);
 TONIX_API int TonixGetGreenTRCtagParams(int h, unsigned short* functionType, double* params);
 TONIX_API int TonixGetBlueTRCtagParams(int h, unsigned short* functionType, double* params);
 /* One parameter (g = 0, a = 1, ...) and the function type, both optional; TONIX_ERR_INDEX
- * for an index outside the parameters. */
+ * for an index outside the parameters, TONIX_ERR_FAILED as for the Params functions. */
 TONIX_API int TonixGetRedTRCtagParam(int h, int index, unsigned short* functionType, double* value);
 TONIX_API int TonixGetGreenTRCtagParam(int h, int index, unsigned short* functionType, double* value);
 TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* functionType, double* value);
