@@ -11,15 +11,11 @@
 
 namespace {
 
-constexpr icTagSignature kLumi = icSig('l', 'u', 'm', 'i');
-constexpr icTagSignature kChad = icSig('c', 'h', 'a', 'd');
-constexpr icTagSignature kVcgt = icSig('v', 'c', 'g', 't');
-
 // Values an XYZ tag under `sig` accepts: finite, and for all but the luminance tag X and Z
 // in [-1, 2] and Y in [0, 1].
 bool IsXYZAccepted(icTagSignature sig, double x, double y, double z) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
-  if (sig == kLumi) return true;
+  if (sig == icSigLuminanceTag) return true;
   return x >= -1.0 && x <= 2.0 && y >= 0.0 && y <= 1.0 && z >= -1.0 && z <= 2.0;
 }
 
@@ -111,12 +107,12 @@ extern "C" {
 
 // The XYZType tags, each with a setter and a getter of its first entry.
 #define TONIX_XYZ_TAGS(X)                    \
-  X(RedXYZ, icSig('r', 'X', 'Y', 'Z'))       \
-  X(GreenXYZ, icSig('g', 'X', 'Y', 'Z'))     \
-  X(BlueXYZ, icSig('b', 'X', 'Y', 'Z'))      \
-  X(WTPT, icSig('w', 't', 'p', 't'))         \
-  X(BKPT, icSig('b', 'k', 'p', 't'))         \
-  X(LUMI, kLumi)
+  X(RedXYZ, icSigRedColorantTag)       \
+  X(GreenXYZ, icSigGreenColorantTag)     \
+  X(BlueXYZ, icSigBlueColorantTag)      \
+  X(WTPT, icSigMediaWhitePointTag)         \
+  X(BKPT, icSigMediaBlackPointTag)         \
+  X(LUMI, icSigLuminanceTag)
 
 #define TONIX_DEFINE_XYZ_TAG(Name, sig)                                           \
   TONIX_API int TonixSet##Name##tag(int h, double x, double y, double z) {        \
@@ -129,17 +125,17 @@ TONIX_XYZ_TAGS(TONIX_DEFINE_XYZ_TAG)
 #undef TONIX_DEFINE_XYZ_TAG
 
 TONIX_API int TonixSetWTPTtagD50(int h) {
-  return SetSingleXYZ(h, icSig('w', 't', 'p', 't'), icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
+  return SetSingleXYZ(h, icSigMediaWhitePointTag, icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
 }
 
 TONIX_API int TonixSetCHADtag(int h, const double matrix[9]) {
-  return TonixSetS15Fixed16ArrayType(h, kChad, 9, matrix);
+  return TonixSetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, 9, matrix);
 }
 
 TONIX_API int TonixGetCHADtag(int h, double matrix[9]) {
   if (matrix == nullptr) return TONIX_ERR_FAILED;
   for (int i = 0; i < 9; ++i) {
-    int result = TonixGetS15Fixed16ArrayType(h, kChad, i, &matrix[i]);
+    int result = TonixGetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, i, &matrix[i]);
     if (result != TONIX_OK) return result;
   }
   return TONIX_OK;
@@ -147,7 +143,7 @@ TONIX_API int TonixGetCHADtag(int h, double matrix[9]) {
 
 TONIX_API int TonixSetVCGTTagLiner(int h) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    return TonixReplaceTag(profile, kVcgt, std::unique_ptr<CPxlTag>(new CPxlTagVcgt));
+    return TonixReplaceTag(profile, icSigVideoCardGammaTag, std::unique_ptr<CPxlTag>(new CPxlTagVcgt));
   });
 }
 

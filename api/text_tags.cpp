@@ -169,20 +169,20 @@ int TonixDeleteMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Numb
 
 extern "C" {
 
-TONIX_API int TonixV2SetCPRTtag(int h, const char* text) { return TonixSetTextType(h, icSig('c', 'p', 'r', 't'), text); }
-TONIX_API int TonixV2GetCPRTtag(int h, char* buffer) { return TonixGetTextType(h, icSig('c', 'p', 'r', 't'), buffer); }
+TONIX_API int TonixV2SetCPRTtag(int h, const char* text) { return TonixSetTextType(h, icSigCopyrightTag, text); }
+TONIX_API int TonixV2GetCPRTtag(int h, char* buffer) { return TonixGetTextType(h, icSigCopyrightTag, buffer); }
 TONIX_API int TonixV2SetDESCtag(int h, const char* text) {
-  return TonixSetTextDescType(h, icSig('d', 'e', 's', 'c'), text);
+  return TonixSetTextDescType(h, icSigProfileDescriptionTag, text);
 }
 TONIX_API int TonixV2GetDESCtag(int h, char* buffer) {
-  return TonixGetTextDescType(h, icSig('d', 'e', 's', 'c'), buffer);
+  return TonixGetTextDescType(h, icSigProfileDescriptionTag, buffer);
 }
 
 // Localised texts: the prefix of the exported names (V4 or none), the tag word, the tag.
 #define TONIX_MLUC_TEXTS(X)                     \
-  X(V4, DESC, icSig('d', 'e', 's', 'c'))        \
-  X(V4, CPRT, icSig('c', 'p', 'r', 't'))        \
-  X(, DSCM, icSig('d', 's', 'c', 'm'))
+  X(V4, DESC, icSigProfileDescriptionTag)        \
+  X(V4, CPRT, icSigCopyrightTag)        \
+  X(, DSCM, icSigMetaDescriptionTag)
 
 #define TONIX_DEFINE_MLUC_TEXT(Prefix, Word, sig)                                                      \
   TONIX_API int Tonix##Prefix##Set##Word##tag(int h, uint16_t language, uint16_t country,              \
@@ -201,8 +201,8 @@ TONIX_MLUC_TEXTS(TONIX_DEFINE_MLUC_TEXT)
 
 // The version 4 description and copyright are also read by language and deleted.
 #define TONIX_V4_TEXTS(X)                  \
-  X(DESC, icSig('d', 'e', 's', 'c'))       \
-  X(CPRT, icSig('c', 'p', 'r', 't'))
+  X(DESC, icSigProfileDescriptionTag)       \
+  X(CPRT, icSigCopyrightTag)
 
 #define TONIX_DEFINE_V4_TEXT(Word, sig)                                                              \
   TONIX_API int TonixV4Get##Word##tagByLang(int h, uint16_t language, uint16_t country, char* buffer) { \

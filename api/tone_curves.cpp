@@ -11,17 +11,6 @@
 
 namespace {
 
-constexpr icTagTypeSignature kCurveType = icSig('c', 'u', 'r', 'v');
-constexpr icTagTypeSignature kParametricType = icSig('p', 'a', 'r', 'a');
-
-// The tag under `sig` if it is of class T with type signature `type`, else null.
-template <class T>
-T* FindCurve(CPxlProfile& profile, icTagSignature sig, icTagTypeSignature type) {
-  CPxlTag* tag = profile.FindTag(sig);
-  if (tag == nullptr || tag->GetType() != type) return nullptr;
-  return dynamic_cast<T*>(tag);
-}
-
 // An entry of a curve as callers see it: the gamma itself for a one-entry curve.
 double CurveValue(const CPxlTagCurve& curve, icUInt32Number index) {
   return curve.GetSize() == 1 ? curve.GetGamma() : static_cast<double>(curve.GetData()[index]);
@@ -68,7 +57,7 @@ int TonixSetParamCurveType(int h, icTagSignature sig, unsigned short functionTyp
 int TonixGetCurveTypeNumEntries(int h, icTagSignature sig, int* count) {
   if (count == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    CPxlTagCurve* curve = TonixFindTag<CPxlTagCurve>(profile, sig);
     if (curve == nullptr) return TONIX_ERR_NO_TAG;
     *count = static_cast<int>(curve->GetSize());
     return TONIX_OK;
@@ -79,7 +68,7 @@ int TonixGetCurveTypeNumEntries(int h, icTagSignature sig, int* count) {
 int TonixGetCurveTypeEntries(int h, icTagSignature sig, double* values) {
   if (values == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    CPxlTagCurve* curve = TonixFindTag<CPxlTagCurve>(profile, sig);
     if (curve == nullptr) return TONIX_ERR_NO_TAG;
     for (icUInt32Number i = 0; i < curve->GetSize(); ++i) values[i] = CurveValue(*curve, i);
     return TONIX_OK;
@@ -89,7 +78,7 @@ int TonixGetCurveTypeEntries(int h, icTagSignature sig, double* values) {
 int TonixGetCurveTypeEntry(int h, icTagSignature sig, int index, double* value) {
   if (value == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagCurve* curve = FindCurve<CPxlTagCurve>(profile, sig, kCurveType);
+    CPxlTagCurve* curve = TonixFindTag<CPxlTagCurve>(profile, sig);
     if (curve == nullptr || index < 0 || static_cast<icUInt32Number>(index) >= curve->GetSize()) {
       return TONIX_ERR_NO_TAG;
     }
@@ -103,7 +92,7 @@ int TonixGetCurveTypeEntry(int h, icTagSignature sig, int index, double* value) 
 // type any number of parameters, and callers size their arrays for the seven at most that
 // the known types have, so such a curve's parameters are never handed out.
 int FindParameters(CPxlProfile& profile, icTagSignature sig, CPxlTagParametricCurve*& curve) {
-  curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+  curve = TonixFindTag<CPxlTagParametricCurve>(profile, sig);
   if (curve == nullptr) return TONIX_ERR_NO_TAG;
   if (CPxlTagParametricCurve::ParamCount(curve->GetFunctionType()) == 0) return TONIX_ERR_FAILED;
   return TONIX_OK;
@@ -111,7 +100,7 @@ int FindParameters(CPxlProfile& profile, icTagSignature sig, CPxlTagParametricCu
 
 int TonixGetParamCurveTypeNumEntries(int h, icTagSignature sig, int* count, unsigned short* functionType) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagParametricCurve* curve = FindCurve<CPxlTagParametricCurve>(profile, sig, kParametricType);
+    CPxlTagParametricCurve* curve = TonixFindTag<CPxlTagParametricCurve>(profile, sig);
     if (curve == nullptr) return TONIX_ERR_NO_TAG;
     if (count != nullptr) *count = curve->GetNumParam();
     if (functionType != nullptr) *functionType = curve->GetFunctionType();
@@ -152,8 +141,8 @@ int TonixGetTRCtagInfo(int h, icTagSignature sig, int* count, icTagTypeSignature
     int rc = TonixGetTagTypeByTagSig(h, static_cast<int>(sig), &found);
     if (rc != TONIX_OK) return rc;
     *type = static_cast<icTagTypeSignature>(found);
-    if (*type == kCurveType) return TonixGetCurveTypeNumEntries(h, sig, count);
-    if (*type == kParametricType) return TonixGetParamCurveTypeNumEntries(h, sig, count, nullptr);
+    if (*type == icSigCurveType) return TonixGetCurveTypeNumEntries(h, sig, count);
+    if (*type == icSigParametricCurveType) return TonixGetParamCurveTypeNumEntries(h, sig, count, nullptr);
     return TONIX_ERR_FAILED;
   });
 }
@@ -165,7 +154,7 @@ int TonixGetTRCtagGamma(int h, icTagSignature sig, double* gamma) {
     int rc = TonixGetTagTypeByTagSig(h, static_cast<int>(sig), &type);
     if (rc != TONIX_OK) return rc;
     int count = 0;
-    if (static_cast<icTagTypeSignature>(type) != kCurveType || TonixGetCurveTypeNumEntries(h, sig, &count) != TONIX_OK ||
+    if (static_cast<icTagTypeSignature>(type) != icSigCurveType || TonixGetCurveTypeNumEntries(h, sig, &count) != TONIX_OK ||
         count != 1) {
       return TONIX_ERR_NO_TAG;
     }
@@ -178,40 +167,40 @@ int TonixGetTRCtagGamma(int h, icTagSignature sig, double* gamma) {
 extern "C" {
 
 #define TONIX_TRC_COLOURS(X) \
-  X(Red, 'r')                \
-  X(Green, 'g')              \
-  X(Blue, 'b')
+  X(Red)                     \
+  X(Green)                   \
+  X(Blue)
 
-#define TONIX_DEFINE_TRC_FUNCTIONS(Colour, c)                                                              \
+#define TONIX_DEFINE_TRC_FUNCTIONS(Colour)                                                                 \
   TONIX_API int TonixSet##Colour##TRCtagIdentity(int h) {                                                  \
-    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), 0, nullptr);                                      \
+    return TonixSetCurveType(h, icSig##Colour##TRCTag, 0, nullptr);                                      \
   }                                                                                                        \
   TONIX_API int TonixSet##Colour##TRCtagGamma(int h, double gamma) {                                       \
-    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), 1, &gamma);                                       \
+    return TonixSetCurveType(h, icSig##Colour##TRCTag, 1, &gamma);                                       \
   }                                                                                                        \
   TONIX_API int TonixSet##Colour##TRCtagEntries(int h, int count, const double* values) {                  \
-    return TonixSetCurveType(h, icSig(c, 'T', 'R', 'C'), count, values);                                   \
+    return TonixSetCurveType(h, icSig##Colour##TRCTag, count, values);                                   \
   }                                                                                                        \
   TONIX_API int TonixSet##Colour##TRCtagParam(int h, unsigned short functionType, const double* params) {  \
-    return TonixSetParamCurveType(h, icSig(c, 'T', 'R', 'C'), functionType, params);                       \
+    return TonixSetParamCurveType(h, icSig##Colour##TRCTag, functionType, params);                       \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagInfo(int h, int* count, icTagTypeSignature* type) {                \
-    return TonixGetTRCtagInfo(h, icSig(c, 'T', 'R', 'C'), count, type);                                    \
+    return TonixGetTRCtagInfo(h, icSig##Colour##TRCTag, count, type);                                    \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagGamma(int h, double* gamma) {                                      \
-    return TonixGetTRCtagGamma(h, icSig(c, 'T', 'R', 'C'), gamma);                                         \
+    return TonixGetTRCtagGamma(h, icSig##Colour##TRCTag, gamma);                                         \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagEntries(int h, double* values) {                                   \
-    return TonixGetCurveTypeEntries(h, icSig(c, 'T', 'R', 'C'), values);                                   \
+    return TonixGetCurveTypeEntries(h, icSig##Colour##TRCTag, values);                                   \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagEntry(int h, int index, double* value) {                           \
-    return TonixGetCurveTypeEntry(h, icSig(c, 'T', 'R', 'C'), index, value);                               \
+    return TonixGetCurveTypeEntry(h, icSig##Colour##TRCTag, index, value);                               \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagParams(int h, unsigned short* functionType, double* params) {      \
-    return TonixGetParamCurveTypeEntries(h, icSig(c, 'T', 'R', 'C'), params, functionType);                \
+    return TonixGetParamCurveTypeEntries(h, icSig##Colour##TRCTag, params, functionType);                \
   }                                                                                                        \
   TONIX_API int TonixGet##Colour##TRCtagParam(int h, int index, unsigned short* functionType, double* value) { \
-    return TonixGetParamCurveTypeEntry(h, icSig(c, 'T', 'R', 'C'), index, value, functionType);            \
+    return TonixGetParamCurveTypeEntry(h, icSig##Colour##TRCTag, index, value, functionType);            \
   }
 TONIX_TRC_COLOURS(TONIX_DEFINE_TRC_FUNCTIONS)
 #undef TONIX_DEFINE_TRC_FUNCTIONS

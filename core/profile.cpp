@@ -39,15 +39,6 @@ void Put64(unsigned char* p, uint64_t v) {
   Put32(p + 4, static_cast<uint32_t>(v));
 }
 
-constexpr icTagSignature kA2B[3] = {icSig('A', '2', 'B', '0'), icSig('A', '2', 'B', '1'), icSig('A', '2', 'B', '2')};
-constexpr icTagSignature kB2A[3] = {icSig('B', '2', 'A', '0'), icSig('B', '2', 'A', '1'), icSig('B', '2', 'A', '2')};
-constexpr icTagSignature kGamut = icSig('g', 'a', 'm', 't');
-constexpr icTagSignature kNamedColor2 = icSig('n', 'c', 'l', '2');
-
-bool IsOneOf(icTagSignature sig, const icTagSignature (&set)[3]) {
-  return sig == set[0] || sig == set[1] || sig == set[2];
-}
-
 // Bodies of distinct tags may overlap in a hostile file. Their total may be this many
 // times the image's length before the read is refused, which keeps memory in proportion
 // to the input; a well-formed profile never comes near it.
@@ -150,15 +141,27 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
   if (stream->Seek(offset, icSeekSet) != offset) return false;
   if (!tag->Read(entry.size, stream)) return false;
 
-  const icProfileHeader& H = m_Header;
-  if (IsOneOf(entry.sig, kA2B)) {
-    if (tag->IsMBBType()) tag->SetColorSpaces(H.colorSpace, H.pcs);
-  } else if (IsOneOf(entry.sig, kB2A)) {
-    if (tag->IsMBBType()) tag->SetColorSpaces(H.pcs, H.colorSpace);
-  } else if (entry.sig == kGamut) {
-    if (tag->IsMBBType()) tag->SetColorSpaces(H.pcs, kGamut);
-  } else if (entry.sig == kNamedColor2) {
-    if (tag->GetType() == kNamedColor2) tag->SetColorSpaces(H.pcs, H.colorSpace);
+  // Lookup-table and named-colour tags learn the colour spaces their signature gives them.
+  const bool lut = tag->IsMBBType();
+  const icTagSigInfo* row = lut || tag->GetType() == icSigNamedColor2Type ? icFindTagSig(entry.sig) : nullptr;
+  if (row != nullptr) {
+    const icProfileHeader& H = m_Header;
+    switch (row->role) {
+      case icColorSpaceRole::kDeviceToPcs:
+        if (lut) tag->SetColorSpaces(H.colorSpace, H.pcs);
+        break;
+      case icColorSpaceRole::kPcsToDevice:
+        if (lut) tag->SetColorSpaces(H.pcs, H.colorSpace);
+        break;
+      case icColorSpaceRole::kGamut:
+        if (lut) tag->SetColorSpaces(H.pcs, icSigGamutTag);
+        break;
+      case icColorSpaceRole::kNamedColor:
+        if (!lut) tag->SetColorSpaces(H.pcs, H.colorSpace);
+        break;
+      case icColorSpaceRole::kNone:
+        break;
+    }
   }
   m_TagVals.push_back(PxlTagPtr{tag.get()});
   entry.tag = tag.release();

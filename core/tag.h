@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/io.h"
+#include "core/signatures.h"
 #include "core/types.h"
 
 class CPxlProfile;

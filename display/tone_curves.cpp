@@ -5,11 +5,10 @@
 #include <cstdint>
 
 #include "core/convert.h"
+#include "core/signatures.h"
 #include "display/builder.h"
 
 namespace {
-
-constexpr icTagTypeSignature kParametricType = 0x70617261;  // 'para'
 
 // The tone-curve accessors of one channel.
 struct ChannelCurves {
@@ -142,7 +141,7 @@ void Resample(const std::vector<double>& entries, double* table, int N) {
 
 template <class TRC>
 void GetCurve(int profile, const ChannelCurves& curves, int count, icTagTypeSignature type, TRC* out) {
-  if (type == kParametricType) {
+  if (type == icSigParametricCurveType) {
     // The getter refuses a function type other than 0 to 4 (read from a file, it may carry
     // any number of parameters), so the record's seven parameters always suffice.
     unsigned short funcType = 0;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "core/types.h"
+#include "core/signatures.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
@@ -14,10 +14,10 @@ using tonix_fuzz::Input;
 
 // Tag signatures the edits pick from: those the accessors work on, and one nobody uses.
 constexpr icTagSignature kSigs[] = {
-    icSig('d', 'e', 's', 'c'), icSig('c', 'p', 'r', 't'), icSig('w', 't', 'p', 't'), icSig('b', 'k', 'p', 't'),
-    icSig('r', 'T', 'R', 'C'), icSig('g', 'T', 'R', 'C'), icSig('b', 'T', 'R', 'C'), icSig('r', 'X', 'Y', 'Z'),
-    icSig('l', 'u', 'm', 'i'), icSig('c', 'h', 'a', 'd'), icSig('v', 'c', 'g', 't'), icSig('A', '2', 'B', '0'),
-    icSig('B', '2', 'A', '0'), icSig('g', 'a', 'm', 't'), icSig('z', 'z', 'z', 'z')};
+    icSigProfileDescriptionTag, icSigCopyrightTag, icSigMediaWhitePointTag, icSigMediaBlackPointTag,
+    icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag, icSigRedColorantTag,
+    icSigLuminanceTag, icSigChromaticAdaptationTag, icSigVideoCardGammaTag, icSigAToB0Tag,
+    icSigBToA0Tag, icSigGamutTag, icSig('z', 'z', 'z', 'z')};
 
 int PickSig(Input& in) { return static_cast<int>(kSigs[in.Byte() % (sizeof(kSigs) / sizeof(kSigs[0]))]); }
 
@@ -73,7 +73,7 @@ void EditHeader(int h, Input& in) {
 
 // Each edit below returns the one tag signature it may change.
 icTagSignature EditTexts(int h, Input& in) {
-  constexpr icTagSignature desc = icSig('d', 'e', 's', 'c'), cprt = icSig('c', 'p', 'r', 't');
+  constexpr icTagSignature desc = icSigProfileDescriptionTag, cprt = icSigCopyrightTag;
   uint16_t language = in.Byte() < 200 ? 0x656E : static_cast<uint16_t>(in.Word());
   uint16_t country = in.Byte() < 200 ? 0x5553 : static_cast<uint16_t>(in.Word());
   std::string text = Text(in);
@@ -82,7 +82,7 @@ icTagSignature EditTexts(int h, Input& in) {
     case 1: TonixV2SetCPRTtag(h, text.c_str()); return cprt;
     case 2: TonixV4SetDESCtag(h, language, country, text.c_str()); return desc;
     case 3: TonixV4SetCPRTtag(h, language, country, text.c_str()); return cprt;
-    case 4: TonixSetDSCMtag(h, language, country, text.c_str()); return icSig('d', 's', 'c', 'm');
+    case 4: TonixSetDSCMtag(h, language, country, text.c_str()); return icSigMetaDescriptionTag;
     case 5: TonixV4DeleteDESCtag(h, language, country); return desc;
     case 6: TonixV4DeleteCPRTtag(h, language, country); return cprt;
     default: TonixV2SetDESCtag(h, nullptr); return desc;
@@ -93,9 +93,9 @@ icTagSignature EditColorimetry(int h, Input& in) {
   struct XYZSetter {
     int (*set)(int, double, double, double);
     icTagSignature sig;
-  } const setters[] = {{TonixSetRedXYZtag, icSig('r', 'X', 'Y', 'Z')}, {TonixSetGreenXYZtag, icSig('g', 'X', 'Y', 'Z')},
-                       {TonixSetBlueXYZtag, icSig('b', 'X', 'Y', 'Z')}, {TonixSetWTPTtag, icSig('w', 't', 'p', 't')},
-                       {TonixSetBKPTtag, icSig('b', 'k', 'p', 't')},    {TonixSetLUMItag, icSig('l', 'u', 'm', 'i')}};
+  } const setters[] = {{TonixSetRedXYZtag, icSigRedColorantTag}, {TonixSetGreenXYZtag, icSigGreenColorantTag},
+                       {TonixSetBlueXYZtag, icSigBlueColorantTag}, {TonixSetWTPTtag, icSigMediaWhitePointTag},
+                       {TonixSetBKPTtag, icSigMediaBlackPointTag},    {TonixSetLUMItag, icSigLuminanceTag}};
   uint8_t pick = in.Byte() % 9;
   if (pick < 6) {
     double x = in.Number(), y = in.Number(), z = in.Number();
@@ -106,14 +106,14 @@ icTagSignature EditColorimetry(int h, Input& in) {
     double matrix[9];
     for (double& m : matrix) m = in.Number();
     TonixSetCHADtag(h, matrix);
-    return icSig('c', 'h', 'a', 'd');
+    return icSigChromaticAdaptationTag;
   }
   if (pick == 7) {
     TonixSetWTPTtagD50(h);
-    return icSig('w', 't', 'p', 't');
+    return icSigMediaWhitePointTag;
   }
   TonixSetVCGTTagLiner(h);
-  return icSig('v', 'c', 'g', 't');
+  return icSigVideoCardGammaTag;
 }
 
 icTagSignature EditToneCurves(int h, Input& in) {
@@ -125,11 +125,11 @@ icTagSignature EditToneCurves(int h, Input& in) {
     icTagSignature sig;
   } channels[] = {
       {TonixSetRedTRCtagIdentity, TonixSetRedTRCtagGamma, TonixSetRedTRCtagEntries, TonixSetRedTRCtagParam,
-       icSig('r', 'T', 'R', 'C')},
+       icSigRedTRCTag},
       {TonixSetGreenTRCtagIdentity, TonixSetGreenTRCtagGamma, TonixSetGreenTRCtagEntries, TonixSetGreenTRCtagParam,
-       icSig('g', 'T', 'R', 'C')},
+       icSigGreenTRCTag},
       {TonixSetBlueTRCtagIdentity, TonixSetBlueTRCtagGamma, TonixSetBlueTRCtagEntries, TonixSetBlueTRCtagParam,
-       icSig('b', 'T', 'R', 'C')},
+       icSigBlueTRCTag},
   };
   const Channel& c = channels[in.Byte() % 3];
   switch (in.Byte() % 4) {

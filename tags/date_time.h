@@ -5,7 +5,7 @@
 
 class CPxlTagDateTime : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('d', 't', 'i', 'm');
+  static constexpr icTagTypeSignature kType = icSigDateTimeType;
   static constexpr unsigned kSize = 20;  // type signature, reserved word, six 16-bit fields
 
   CPxlTagDateTime() = default;

@@ -40,7 +40,7 @@ class CPxlLocalizedUnicode {
 
 class CPxlTagMultiLocalizedUnicode : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('m', 'l', 'u', 'c');
+  static constexpr icTagTypeSignature kType = icSigMultiLocalizedUnicodeType;
   static constexpr unsigned kHeaderSize = 16;  // type, reserved, record count, record size
   static constexpr unsigned kRecordSize = 12;
   // Records may share their texts; all texts together may be at most this many times the

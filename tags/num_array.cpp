@@ -4,12 +4,12 @@ namespace {
 
 const char* ClassNameOf(icTagTypeSignature type) {
   switch (type) {
-    case icSig('u', 'i', '0', '8'): return "CPxlTagUInt8";
-    case icSig('u', 'i', '1', '6'): return "CPxlTagUInt16";
-    case icSig('u', 'i', '3', '2'): return "CPxlTagUInt32";
-    case icSig('u', 'i', '6', '4'): return "CPxlTagUInt64";
-    case icSig('s', 'f', '3', '2'): return "CPxlTagS15Fixed16";
-    case icSig('u', 'f', '3', '2'): return "CPxlTagU16Fixed16";
+    case icSigUInt8ArrayType: return "CPxlTagUInt8";
+    case icSigUInt16ArrayType: return "CPxlTagUInt16";
+    case icSigUInt32ArrayType: return "CPxlTagUInt32";
+    case icSigUInt64ArrayType: return "CPxlTagUInt64";
+    case icSigS15Fixed16ArrayType: return "CPxlTagS15Fixed16";
+    case icSigU16Fixed16ArrayType: return "CPxlTagU16Fixed16";
     default: return "CPxlTagNum";
   }
 }
@@ -68,11 +68,11 @@ bool CPxlTagNum<Element, Type>::Write(CPxlIO* stream) {
   return n == 0 || WriteElements(stream, m_Num.data(), n) == n;
 }
 
-template class CPxlTagNum<icUInt8Number, icSig('u', 'i', '0', '8')>;
-template class CPxlTagNum<icUInt16Number, icSig('u', 'i', '1', '6')>;
-template class CPxlTagNum<icUInt32Number, icSig('u', 'i', '3', '2')>;
-template class CPxlTagNum<icUInt64Number, icSig('u', 'i', '6', '4')>;
-template class CPxlTagNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
-template class CPxlTagNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
-template class CPxlTagFixedNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
-template class CPxlTagFixedNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
+template class CPxlTagNum<icUInt8Number, icSigUInt8ArrayType>;
+template class CPxlTagNum<icUInt16Number, icSigUInt16ArrayType>;
+template class CPxlTagNum<icUInt32Number, icSigUInt32ArrayType>;
+template class CPxlTagNum<icUInt64Number, icSigUInt64ArrayType>;
+template class CPxlTagNum<icS15Fixed16Number, icSigS15Fixed16ArrayType>;
+template class CPxlTagNum<icUInt32Number, icSigU16Fixed16ArrayType>;
+template class CPxlTagFixedNum<icS15Fixed16Number, icSigS15Fixed16ArrayType>;
+template class CPxlTagFixedNum<icUInt32Number, icSigU16Fixed16ArrayType>;

@@ -49,18 +49,18 @@ class CPxlTagFixedNum : public CPxlTagNum<Element, Type> {
 };
 
 // The six array types; no other instances exist.
-using CPxlTagUInt8 = CPxlTagNum<icUInt8Number, icSig('u', 'i', '0', '8')>;
-using CPxlTagUInt16 = CPxlTagNum<icUInt16Number, icSig('u', 'i', '1', '6')>;
-using CPxlTagUInt32 = CPxlTagNum<icUInt32Number, icSig('u', 'i', '3', '2')>;
-using CPxlTagUInt64 = CPxlTagNum<icUInt64Number, icSig('u', 'i', '6', '4')>;
-using CPxlTagS15Fixed16 = CPxlTagFixedNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
-using CPxlTagU16Fixed16 = CPxlTagFixedNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
+using CPxlTagUInt8 = CPxlTagNum<icUInt8Number, icSigUInt8ArrayType>;
+using CPxlTagUInt16 = CPxlTagNum<icUInt16Number, icSigUInt16ArrayType>;
+using CPxlTagUInt32 = CPxlTagNum<icUInt32Number, icSigUInt32ArrayType>;
+using CPxlTagUInt64 = CPxlTagNum<icUInt64Number, icSigUInt64ArrayType>;
+using CPxlTagS15Fixed16 = CPxlTagFixedNum<icS15Fixed16Number, icSigS15Fixed16ArrayType>;
+using CPxlTagU16Fixed16 = CPxlTagFixedNum<icUInt32Number, icSigU16Fixed16ArrayType>;
 
-extern template class CPxlTagNum<icUInt8Number, icSig('u', 'i', '0', '8')>;
-extern template class CPxlTagNum<icUInt16Number, icSig('u', 'i', '1', '6')>;
-extern template class CPxlTagNum<icUInt32Number, icSig('u', 'i', '3', '2')>;
-extern template class CPxlTagNum<icUInt64Number, icSig('u', 'i', '6', '4')>;
-extern template class CPxlTagNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
-extern template class CPxlTagNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
-extern template class CPxlTagFixedNum<icS15Fixed16Number, icSig('s', 'f', '3', '2')>;
-extern template class CPxlTagFixedNum<icUInt32Number, icSig('u', 'f', '3', '2')>;
+extern template class CPxlTagNum<icUInt8Number, icSigUInt8ArrayType>;
+extern template class CPxlTagNum<icUInt16Number, icSigUInt16ArrayType>;
+extern template class CPxlTagNum<icUInt32Number, icSigUInt32ArrayType>;
+extern template class CPxlTagNum<icUInt64Number, icSigUInt64ArrayType>;
+extern template class CPxlTagNum<icS15Fixed16Number, icSigS15Fixed16ArrayType>;
+extern template class CPxlTagNum<icUInt32Number, icSigU16Fixed16ArrayType>;
+extern template class CPxlTagFixedNum<icS15Fixed16Number, icSigS15Fixed16ArrayType>;
+extern template class CPxlTagFixedNum<icUInt32Number, icSigU16Fixed16ArrayType>;

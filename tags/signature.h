@@ -5,7 +5,7 @@
 
 class CPxlTagSignature : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('s', 'i', 'g', ' ');
+  static constexpr icTagTypeSignature kType = icSigSignatureType;
   static constexpr unsigned kSize = 12;  // type signature, reserved word, the signature
 
   CPxlTagSignature() = default;

@@ -16,6 +16,7 @@ class CPxlTagCurve : public CPxlCurve {
  public:
   // Body layout: type signature, reserved word, entry count (4 bytes each), then one
   // unsigned 16-bit sample per entry; the writer pads the body to a multiple of 4.
+  static constexpr icTagTypeSignature kType = icSigCurveType;
   static constexpr unsigned kHeaderSize = 12;
   static constexpr unsigned kEntrySize = 2;
 
@@ -23,7 +24,7 @@ class CPxlTagCurve : public CPxlCurve {
   explicit CPxlTagCurve(int count = 0);
 
   CPxlTag* NewCopy() const override;
-  icTagTypeSignature GetType() const override { return icSig('c', 'u', 'r', 'v'); }
+  icTagTypeSignature GetType() const override { return kType; }
   const char* GetClassName() const override { return "CPxlTagCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

@@ -9,6 +9,7 @@ class CPxlTagParametricCurve : public CPxlCurve {
  public:
   // Body layout: type signature, reserved word (4 bytes each), function type, second
   // reserved field (2 bytes each), then one s15Fixed16 per parameter.
+  static constexpr icTagTypeSignature kType = icSigParametricCurveType;
   static constexpr unsigned kHeaderSize = 12;
   static constexpr unsigned kParamSize = 4;
   // No function type set yet.
@@ -17,7 +18,7 @@ class CPxlTagParametricCurve : public CPxlCurve {
   CPxlTagParametricCurve() = default;
 
   CPxlTag* NewCopy() const override;
-  icTagTypeSignature GetType() const override { return icSig('p', 'a', 'r', 'a'); }
+  icTagTypeSignature GetType() const override { return kType; }
   const char* GetClassName() const override { return "CPxlTagParametricCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

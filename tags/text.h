@@ -7,7 +7,7 @@
 
 class CPxlTagText : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('t', 'e', 'x', 't');
+  static constexpr icTagTypeSignature kType = icSigTextType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
 
   CPxlTagText() = default;

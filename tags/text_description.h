@@ -9,7 +9,7 @@
 
 class CPxlTagTextDescription : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('d', 'e', 's', 'c');
+  static constexpr icTagTypeSignature kType = icSigTextDescriptionType;
   static constexpr unsigned kMinSize = 12;          // type signature, reserved word, ASCII count
   static constexpr unsigned kUnicodeHeadSize = 8;   // language code and count
   static constexpr unsigned kScriptHeadSize = 3;    // ScriptCode code and count

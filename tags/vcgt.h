@@ -9,7 +9,7 @@
 
 class CPxlTagVcgt : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('v', 'c', 'g', 't');
+  static constexpr icTagTypeSignature kType = icSigVcgtType;
   static constexpr icUInt32Number kTableForm = 0;
   static constexpr icUInt32Number kFormulaForm = 1;
   static constexpr unsigned kTableHeaderSize = 18;  // up to the first table entry

@@ -7,7 +7,7 @@
 
 class CPxlTagXYZ : public CPxlTag {
  public:
-  static constexpr icTagTypeSignature kType = icSig('X', 'Y', 'Z', ' ');
+  static constexpr icTagTypeSignature kType = icSigXYZType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   static constexpr unsigned kEntrySize = 12;  // X, Y and Z, four bytes each
   static constexpr unsigned kMinSize = kHeaderSize + kEntrySize;
