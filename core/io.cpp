@@ -8,6 +8,8 @@ namespace {
 template <class T>
 T ByteSwap(T v);
 template <>
+uint8_t ByteSwap(uint8_t v) { return v; }
+template <>
 uint16_t ByteSwap(uint16_t v) { return __builtin_bswap16(v); }
 template <>
 uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
@@ -33,18 +35,73 @@ int ReadGroups(CPxlIO* io, void* values, int count) {
   return whole;
 }
 
-// Writes values one by one, each reversed into a local copy; stops at the first short write.
+// Bytes converted at a time on the way to or from the stream: every bulk conversion below
+// makes one stream call per chunk, never one per value.
+constexpr int kChunkBytes = 4096;
+
+// Writes `count` values of type T, each reversed into big-endian order in a chunk buffer;
+// returns the number of whole values written.
 template <class T>
 int WriteGroups(CPxlIO* io, const void* values, int count) {
   constexpr int width = sizeof(T);
+  constexpr int perChunk = kChunkBytes / width;
   const unsigned char* src = static_cast<const unsigned char*>(values);
-  for (int i = 0; i < count; ++i) {
-    T v;
-    std::memcpy(&v, src + static_cast<size_t>(i) * width, width);
-    v = ByteSwap(v);
-    if (io->Write8(&v, width) != width) return i;
+  T chunk[perChunk];
+  int done = 0;
+  while (done < count) {
+    const int n = count - done < perChunk ? count - done : perChunk;
+    std::memcpy(chunk, src + static_cast<size_t>(done) * width, static_cast<size_t>(n) * width);
+    for (int i = 0; i < n; ++i) chunk[i] = ByteSwap(chunk[i]);
+    const int wrote = io->Write8(chunk, n * width);
+    if (wrote != n * width) return done + (wrote > 0 ? wrote / width : 0);
+    done += n;
   }
-  return count;
+  return done;
+}
+
+// Reads `count` unsigned big-endian samples of type T (1 or 2 bytes) and stores each
+// divided by `scale`.
+template <class T>
+int ReadSamples(CPxlIO* io, float* out, int count, float scale) {
+  constexpr int width = sizeof(T);
+  constexpr int perChunk = kChunkBytes / width;
+  T chunk[perChunk];
+  int done = 0;
+  while (done < count) {
+    const int n = count - done < perChunk ? count - done : perChunk;
+    const int got = io->Read8(chunk, n * width);
+    const int whole = got < 0 ? 0 : got / width;
+    for (int i = 0; i < whole; ++i) out[done + i] = static_cast<float>(ByteSwap(chunk[i])) / scale;
+    done += whole;
+    if (whole != n) break;
+  }
+  return done;
+}
+
+// The sample of `v` in [0, max]: clamped to [0, 1], rounded half up; NaN has no sample and
+// becomes 0.
+template <class T>
+T SampleOf(float v, double max) {
+  if (v > 1.0f) return static_cast<T>(max);
+  if (!(v >= 0.0f)) return 0;  // negative or NaN
+  return static_cast<T>(static_cast<int>(static_cast<double>(v) * max + 0.5));
+}
+
+// Writes `count` floats as big-endian samples of type T (1 or 2 bytes).
+template <class T>
+int WriteSamples(CPxlIO* io, const float* in, int count, double max) {
+  constexpr int width = sizeof(T);
+  constexpr int perChunk = kChunkBytes / width;
+  T chunk[perChunk];
+  int done = 0;
+  while (done < count) {
+    const int n = count - done < perChunk ? count - done : perChunk;
+    for (int i = 0; i < n; ++i) chunk[i] = ByteSwap(SampleOf<T>(in[done + i], max));
+    const int wrote = io->Write8(chunk, n * width);
+    if (wrote != n * width) return done + (wrote > 0 ? wrote / width : 0);
+    done += n;
+  }
+  return done;
 }
 
 }  // namespace
@@ -65,61 +122,19 @@ int CPxlIO::Write32(void* values, int count) { return WriteGroups<uint32_t>(this
 int CPxlIO::Write64(void* values, int count) { return WriteGroups<uint64_t>(this, values, count); }
 
 int CPxlIO::Read8Float(void* values, int count) {
-  float* out = static_cast<float*>(values);
-  for (int i = 0; i < count; ++i) {
-    unsigned char b;
-    if (Read8(&b, 1) != 1) return i;
-    out[i] = static_cast<float>(b) / 255.0f;
-  }
-  return count;
+  return ReadSamples<uint8_t>(this, static_cast<float*>(values), count, 255.0f);
 }
 
 int CPxlIO::Write8Float(void* values, int count) {
-  const float* in = static_cast<const float*>(values);
-  for (int i = 0; i < count; ++i) {
-    float v = in[i];
-    unsigned char b;
-    if (v > 1.0f) {
-      b = 255;
-    } else if (v < 0.0f) {
-      b = 0;
-    } else if (v == v) {
-      b = static_cast<unsigned char>(static_cast<int>(static_cast<double>(v) * 255.0 + 0.5));
-    } else {
-      b = 0;  // NaN has no sample value
-    }
-    if (Write8(&b, 1) != 1) return i;
-  }
-  return count;
+  return WriteSamples<uint8_t>(this, static_cast<const float*>(values), count, 255.0);
 }
 
 int CPxlIO::Read16Float(void* values, int count) {
-  float* out = static_cast<float*>(values);
-  for (int i = 0; i < count; ++i) {
-    uint16_t u;
-    if (Read16(&u, 1) != 1) return i;
-    out[i] = static_cast<float>(u) / 65535.0f;
-  }
-  return count;
+  return ReadSamples<uint16_t>(this, static_cast<float*>(values), count, 65535.0f);
 }
 
 int CPxlIO::Write16Float(void* values, int count) {
-  const float* in = static_cast<const float*>(values);
-  for (int i = 0; i < count; ++i) {
-    float v = in[i];
-    uint16_t u;
-    if (v > 1.0f) {
-      u = 65535;
-    } else if (v < 0.0f) {
-      u = 0;
-    } else if (v == v) {
-      u = static_cast<uint16_t>(static_cast<int>(static_cast<double>(v) * 65535.0 + 0.5));
-    } else {
-      u = 0;  // NaN has no sample value
-    }
-    if (Write16(&u, 1) != 1) return i;
-  }
-  return count;
+  return WriteSamples<uint16_t>(this, static_cast<const float*>(values), count, 65535.0);
 }
 
 int CPxlIO::ReadFloat32Float(void* values, int count) { return Read32(values, count); }

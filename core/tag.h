@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/body_reader.h"
 #include "core/io.h"
 #include "core/signatures.h"
 #include "core/types.h"

@@ -15,20 +15,17 @@ void Unpack(const icUInt16Number (&fields)[6], icDateTimeNumber& when) {
 }  // namespace
 
 bool CPxlTagDateTime::Read(unsigned int size, CPxlIO* stream) {
-  if (size < kSize || stream == nullptr) return false;
-  icUInt32Number head[2];
-  if (stream->Read32(head, 2) != 2) return false;
-  m_nReserved = head[1];
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
   icUInt16Number fields[6];
-  if (stream->Read16(fields, 6) != 6) return false;
+  if (size < kSize || !body.ReadHead(type, m_nReserved) || !body.Read16(fields, 6)) return false;
   Unpack(fields, m_DateTime);
   return true;
 }
 
 bool CPxlTagDateTime::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  icUInt32Number head[2] = {GetType(), m_nReserved};
   icUInt16Number fields[6] = {m_DateTime.year,  m_DateTime.month,   m_DateTime.day,
                               m_DateTime.hours, m_DateTime.minutes, m_DateTime.seconds};
-  return stream->Write32(head, 2) == 2 && stream->Write16(fields, 6) == 6;
+  return icWriteTagHead(stream, GetType(), m_nReserved) && stream->Write16(fields, 6) == 6;
 }

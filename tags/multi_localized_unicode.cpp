@@ -64,41 +64,30 @@ CPxlLocalizedUnicode* CPxlTagMultiLocalizedUnicode::Find(icUInt16Number language
 
 bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
   m_Strings.clear();
-  if (size < kHeaderSize || stream == nullptr) return false;
-  const int start = stream->Tell();
-  if (start < 0) return false;
-  icUInt32Number head[4];
-  if (stream->Read32(head, 4) != 4) return false;
-  m_nReserved = head[1];
-  const icUInt32Number count = head[2];
-  if (head[3] != kRecordSize) return false;
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  icUInt32Number layout[2];  // record count, record size
+  if (size < kHeaderSize || !body.ReadHead(type, m_nReserved) || !body.Read32(layout, 2)) return false;
+  const icUInt32Number count = layout[0];
+  if (layout[1] != kRecordSize) return false;
   if (count == 0) return true;
   if (size < kHeaderSize + kRecordSize) return false;
 
-  // Positions are int at the stream interface; a target beyond that cannot be present.
-  auto seek = [&](uint64_t offset) {
-    uint64_t target = static_cast<uint64_t>(start) + offset;
-    return target <= static_cast<uint64_t>(INT_MAX) &&
-           stream->Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
-  };
   const uint64_t budget = kTextBudgetFactor * size;
   uint64_t textBytes = 0;
   std::vector<icUInt16Number> units;
   for (uint64_t i = 0;; ++i) {
-    if (!seek(kHeaderSize + kRecordSize * i)) return false;
+    if (!body.Seek(kHeaderSize + kRecordSize * i)) return false;
     icUInt16Number codes[2];
     icUInt32Number place[2];  // length in bytes, offset
-    if (stream->Read16(codes, 2) != 2 || stream->Read32(place, 2) != 2) return false;
+    if (!body.Read16(codes, 2) || !body.Read32(place, 2)) return false;
     const uint64_t length = place[0];
     const uint64_t offset = place[1];
     if (length + offset > size) return false;
     textBytes += length;
     if (textBytes > budget) return false;
-    const uint64_t unitCount = length / 2;  // an odd last byte is ignored
-    if (!seek(offset) || !stream->Holds(unitCount * 2)) return false;
-    units.assign(static_cast<size_t>(unitCount), 0);
-    int n = static_cast<int>(unitCount);
-    if (n > 0 && stream->Read16(units.data(), n) != n) return false;
+    // An odd last byte is ignored.
+    if (!body.Seek(offset) || !body.ReadArray(units, length / 2)) return false;
     CPxlLocalizedUnicode record;
     record.SetUnits(units.data(), units.size());
     record.m_nLanguageCode = codes[0];
@@ -112,8 +101,8 @@ bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
 bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {
   const icUInt32Number count = static_cast<icUInt32Number>(m_Strings.size());
   if (stream == nullptr) return false;
-  icUInt32Number head[4] = {GetType(), m_nReserved, count, kRecordSize};
-  if (stream->Write32(head, 4) != 4) return false;
+  icUInt32Number layout[2] = {count, kRecordSize};
+  if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write32(layout, 2) != 2) return false;
   uint64_t offset = kHeaderSize + uint64_t{kRecordSize} * count;
   for (const CPxlLocalizedUnicode& record : m_Strings) {
     icUInt16Number codes[2] = {record.m_nLanguageCode, record.m_nCountryCode};

@@ -14,15 +14,7 @@ const char* ClassNameOf(icTagTypeSignature type) {
   }
 }
 
-// Reads or writes `count` big-endian numbers of the element's width in one call.
-template <class Element>
-int ReadElements(CPxlIO* stream, Element* values, int count) {
-  if constexpr (sizeof(Element) == 1) return stream->Read8(values, count);
-  if constexpr (sizeof(Element) == 2) return stream->Read16(values, count);
-  if constexpr (sizeof(Element) == 4) return stream->Read32(values, count);
-  if constexpr (sizeof(Element) == 8) return stream->Read64(values, count);
-}
-
+// Writes `count` big-endian numbers of the element's width in one call.
 template <class Element>
 int WriteElements(CPxlIO* stream, Element* values, int count) {
   if constexpr (sizeof(Element) == 1) return stream->Write8(values, count);
@@ -47,23 +39,17 @@ void CPxlTagNum<Element, Type>::SetSize(icUInt32Number count, bool zeroNew) {
 
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {
-  if (size < kMinSize || stream == nullptr) return false;
-  icUInt32Number head[2];
-  if (stream->Read32(head, 2) != 2) return false;
-  this->m_nReserved = head[1];
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  if (size < kMinSize || !body.ReadHead(type, this->m_nReserved)) return false;
   // Bytes that do not fill a whole element at the end are not read.
-  uint64_t count = (uint64_t{size} - kHeaderSize) / kElementSize;
-  if (!stream->Holds(count * kElementSize)) return false;
-  SetSize(static_cast<icUInt32Number>(count), true);
-  int n = static_cast<int>(count);
-  return ReadElements(stream, m_Num.data(), n) == n;
+  return body.ReadArray(m_Num, body.Left() / kElementSize);
 }
 
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  icUInt32Number head[2] = {GetType(), this->m_nReserved};
-  if (stream->Write32(head, 2) != 2) return false;
+  if (!icWriteTagHead(stream, GetType(), this->m_nReserved)) return false;
   int n = static_cast<int>(m_Num.size());
   return n == 0 || WriteElements(stream, m_Num.data(), n) == n;
 }

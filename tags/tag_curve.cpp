@@ -84,23 +84,19 @@ bool CPxlTagCurve::IsIdentity() {
 }
 
 bool CPxlTagCurve::Read(unsigned int size, CPxlIO* stream) {
-  if (size < kHeaderSize || stream == nullptr) return false;
-  icUInt32Number head[3];  // type signature (not checked), reserved word, entry count
-  if (stream->Read32(head, 3) != 3) return false;
-  m_nReserved = head[1];
-  icUInt32Number count = head[2];
-  uint64_t bytes = uint64_t{kEntrySize} * count;
-  if (kHeaderSize + bytes > size || !stream->Holds(bytes)) return false;
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;  // not checked
+  icUInt32Number count = 0;
+  if (size < kHeaderSize || !body.ReadHead(type, m_nReserved) || !body.Read32(&count, 1)) return false;
+  if (!body.HasValues(count, kEntrySize)) return false;
   SetSize(count, icInitNone);
-  if (count == 0) return true;
-  // count < 2^31 here: its entries fit in a 32-bit size.
-  return stream->Read16Float(m_Curve.data(), static_cast<int>(count)) == static_cast<int>(count);
+  return body.Read16Float(m_Curve.data(), count);
 }
 
 bool CPxlTagCurve::Write(CPxlIO* stream) {
   if (stream == nullptr || m_nSize > static_cast<icUInt32Number>(INT_MAX)) return false;
-  icUInt32Number head[3] = {GetType(), m_nReserved, m_nSize};
-  if (stream->Write32(head, 3) != 3) return false;
+  icUInt32Number entries = m_nSize;
+  if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write32(&entries, 1) != 1) return false;
   int count = static_cast<int>(m_nSize);
   if (count != 0 && stream->Write16Float(m_Curve.data(), count) != count) return false;
   stream->Align32();

@@ -64,29 +64,25 @@ bool CPxlTagParametricCurve::IsIdentity() {
 }
 
 bool CPxlTagParametricCurve::Read(unsigned int size, CPxlIO* stream) {
-  if (size < kHeaderSize || stream == nullptr) return false;
-  icUInt32Number head[2];  // type signature (not checked), reserved word
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;     // not checked
   icUInt16Number function[2];  // function type, second reserved field
-  if (stream->Read32(head, 2) != 2 || stream->Read16(function, 2) != 2) return false;
-  m_nReserved = head[1];
+  if (size < kHeaderSize || !body.ReadHead(type, m_nReserved) || !body.Read16(function, 2)) return false;
   m_nReserved2 = function[1];
   icUInt16Number count = ParamCount(function[0]);
   // An unknown function type keeps as many parameters as its body holds.
-  if (count == 0) count = static_cast<icUInt16Number>((size - kHeaderSize) / kParamSize);
-  uint64_t bytes = uint64_t{kParamSize} * count;
-  if (kHeaderSize + bytes > size || !stream->Holds(bytes)) return false;
+  if (count == 0) count = static_cast<icUInt16Number>(body.Left() / kParamSize);
+  if (!body.HasValues(count, kParamSize)) return false;
   m_nFunctionType = function[0];
   SetNumParam(count);
   m_eval.clear();
-  if (count == 0) return true;
-  return stream->Read32(m_dParam.data(), count) == count;
+  return body.Read32(m_dParam.data(), count);
 }
 
 bool CPxlTagParametricCurve::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  icUInt32Number head[2] = {GetType(), m_nReserved};
   icUInt16Number function[2] = {m_nFunctionType, m_nReserved2};
-  if (stream->Write32(head, 2) != 2 || stream->Write16(function, 2) != 2) return false;
+  if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write16(function, 2) != 2) return false;
   if (m_nNumParam != 0 && stream->Write32(m_dParam.data(), m_nNumParam) != m_nNumParam) return false;
   return stream->Align32();
 }

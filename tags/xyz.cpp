@@ -9,21 +9,18 @@ void CPxlTagXYZ::SetSize(icUInt32Number count, bool zeroNew) {
 }
 
 bool CPxlTagXYZ::Read(unsigned int size, CPxlIO* stream) {
-  if (size < kMinSize || stream == nullptr) return false;
-  icUInt32Number head[2];
-  if (stream->Read32(head, 2) != 2) return false;
-  m_nReserved = head[1];
-  uint64_t count = (uint64_t{size} - kHeaderSize) / kEntrySize;
-  if (!stream->Holds(count * kEntrySize)) return false;
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  if (size < kMinSize || !body.ReadHead(type, m_nReserved)) return false;
+  const uint64_t count = body.Left() / kEntrySize;
+  if (!body.Has(count * kEntrySize)) return false;
   SetSize(static_cast<icUInt32Number>(count), true);
-  int values = static_cast<int>(count * 3);
-  return stream->Read32(m_XYZ.data(), values) == values;
+  return body.Read32(m_XYZ.data(), count * 3);
 }
 
 bool CPxlTagXYZ::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  icUInt32Number head[2] = {GetType(), m_nReserved};
-  if (stream->Write32(head, 2) != 2) return false;
+  if (!icWriteTagHead(stream, GetType(), m_nReserved)) return false;
   int values = static_cast<int>(m_XYZ.size() * 3);
   return values == 0 || stream->Write32(m_XYZ.data(), values) == values;
 }

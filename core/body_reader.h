@@ -1,0 +1,71 @@
+// Reading one tag body, or one element inside a body, from a byte stream. The reader knows
+// where the body starts and how long it is; every seek and every read is checked against
+// the body and against the bytes the stream really holds, in 64-bit arithmetic, before
+// anything is allocated or read. Hostile counts, offsets and sizes fail here, in one place.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/io.h"
+#include "core/types.h"
+
+class CPxlBodyReader {
+ public:
+  // The body of `size` bytes that starts at the stream's current position.
+  CPxlBodyReader(CPxlIO* stream, uint64_t size);
+
+  // False when there is no stream or its position is unknown; every read then fails.
+  bool IsValid() const { return stream_ != nullptr && start_ >= 0; }
+  CPxlIO* Stream() const { return stream_; }
+  uint64_t Size() const { return size_; }
+  // The stream's position as an offset from the start of the body.
+  uint64_t Offset() const;
+  // Bytes from the stream's position to the end of the body (0 past the end).
+  uint64_t Left() const;
+  // True when `count` more bytes lie both inside the body and in the stream.
+  bool Has(uint64_t count) const;
+  // True when `count` more values of `width` bytes do; no count can wrap the product.
+  bool HasValues(uint64_t count, unsigned width) const { return count <= Left() / width && Has(count * width); }
+  // Moves to `offset` from the start of the body; the end itself is a valid place, beyond
+  // it is not.
+  bool Seek(uint64_t offset);
+  // A reader for the part of this body from `offset` to its end, positioned there.
+  bool Sub(uint64_t offset, CPxlBodyReader& part);
+
+  // The type signature and the reserved word that start every tag body.
+  bool ReadHead(icTagTypeSignature& type, icUInt32Number& reserved);
+
+  // `count` big-endian values of 1, 2, 4 or 8 bytes (or normalised samples as floats);
+  // false unless all of them lie inside the body and were read.
+  bool Read8(void* values, uint64_t count) { return ReadGroups(values, count, 1); }
+  bool Read16(void* values, uint64_t count) { return ReadGroups(values, count, 2); }
+  bool Read32(void* values, uint64_t count) { return ReadGroups(values, count, 4); }
+  bool Read64(void* values, uint64_t count) { return ReadGroups(values, count, 8); }
+  bool Read8Float(float* values, uint64_t count);
+  bool Read16Float(float* values, uint64_t count);
+
+  // Sizes `values` to `count` elements and reads them; the bytes are checked first, so a
+  // hostile count never reaches the allocation.
+  template <class T>
+  bool ReadArray(std::vector<T>& values, uint64_t count) {
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "a number type");
+    if (!HasValues(count, sizeof(T))) return false;
+    values.resize(static_cast<size_t>(count));
+    return count == 0 || ReadGroups(values.data(), count, sizeof(T));
+  }
+
+ private:
+  bool ReadGroups(void* values, uint64_t count, unsigned width);
+
+  CPxlIO* stream_;
+  int64_t start_;
+  uint64_t size_;
+};
+
+// The product of `count` factors into `product`; false (and no product) when it would exceed
+// `limit`. Each step is checked, so no factor list can overflow 64 bits.
+bool icCheckedProduct(const uint64_t* factors, unsigned count, uint64_t limit, uint64_t& product);
+
+// Writes the type signature and the reserved word that start every tag body.
+bool icWriteTagHead(CPxlIO* stream, icTagTypeSignature type, icUInt32Number reserved);
