@@ -1,11 +1,42 @@
 #!/usr/bin/env bash
-# Builds the benchmarks optimised and runs the summary reader against Little CMS on
-# every profile under /usr/share/color. Extra arguments go to the benchmark (Google
-# Benchmark flags, or folders and files of profiles to use instead).
+# Builds the benchmarks optimised and runs, against Little CMS, first the summary reader on
+# every profile under /usr/share/color, then opening and serialising again every
+# lookup-table profile there.
+#
+# Extra arguments go to both benchmarks (Google Benchmark flags, or folders and files of
+# profiles to use instead, relative to the current folder), except:
+#   --only=summary | --only=lut   runs just that benchmark;
+#   --enforce                     goes to the lookup-table benchmark alone, which then fails
+#                                 when a profile misses its target ratio.
+# Both run even when the first fails; the script fails when either did.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
+
+only=""
+args=()
+lut_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --only=summary | --only=lut) only=${arg#--only=} ;;
+    --only=*) echo "unknown benchmark in $arg (summary or lut)" >&2; exit 2 ;;
+    --enforce) lut_args+=("$arg") ;;
+    -* | /*) args+=("$arg") ;;
+    *) args+=("$caller/$arg") ;;
+  esac
+done
+
 source scripts/deps.sh
 tonix_install_deps
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTONIX_TESTS=OFF -DTONIX_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench
-./build-bench/bench/tonix_summary_bench "$@"
+cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench
+
+status=0
+if [ "$only" != lut ]; then
+  ./build-bench/bench/tonix_summary_bench "${args[@]}" || status=1
+fi
+if [ "$only" != summary ]; then
+  [ "$only" = lut ] || echo
+  ./build-bench/bench/tonix_lut_bench "${args[@]}" "${lut_args[@]}" || status=1
+fi
+exit "$status"
