@@ -8,6 +8,8 @@
 #include "tags/num_array.h"
 #include "tags/signature.h"
 #include "tags/tag_curve.h"
+#include "tags/tag_lut_ab.h"
+#include "tags/tag_lut_table.h"
 #include "tags/tag_parametric_curve.h"
 #include "tags/text.h"
 #include "tags/text_description.h"
@@ -42,6 +44,10 @@ const TagTypeRow kTagTypes[] = {
     {CPxlTagMultiLocalizedUnicode::kType, NewTag<CPxlTagMultiLocalizedUnicode>},
     {CPxlTagCurve::kType, NewTag<CPxlTagCurve>},
     {CPxlTagParametricCurve::kType, NewTag<CPxlTagParametricCurve>},
+    {CPxlTagLut8::kType, NewTag<CPxlTagLut8>},
+    {CPxlTagLut16::kType, NewTag<CPxlTagLut16>},
+    {CPxlTagLutAtoB::kType, NewTag<CPxlTagLutAtoB>},
+    {CPxlTagLutBtoA::kType, NewTag<CPxlTagLutBtoA>},
     {0, nullptr},  // end of table
 };
 

@@ -17,6 +17,13 @@ const std::set<uint32_t> kExactTypes = {Sig("XYZ "), Sig("sig "), Sig("dtim"), S
 // Files that do not open, with the reason.
 const std::set<std::string> kBroken = {
     "LStar-RGB.icc",  // the Unicode part of its 'desc' runs past the tag and the file
+    // Their 'B2A0' (lutBtoAType, 3 inputs, 1 output) puts the matrix at offset 48 and the M
+    // curves at 32. A matrix has three M curves after it, which would start at 32, 48 and
+    // 64, but 48 holds the matrix, not a curve: the tag does not read, and a profile with a
+    // tag that does not read does not open. Little CMS refuses that tag too; the summary
+    // reader, which does not decode lookup tables, still summarises both.
+    "Crayons.icc",
+    "x11-colors.icc",
 };
 
 // True when `saved` is `original` without trailing bytes that lie outside the type's

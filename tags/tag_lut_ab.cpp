@@ -1,0 +1,141 @@
+#include "tags/tag_lut_ab.h"
+
+#include <memory>
+
+#include "core/convert.h"
+
+namespace {
+
+// Where the five elements are, in the order of their offsets in the header.
+enum Element { kCurvesB, kMatrix, kCurvesM, kClut, kCurvesA, kElements };
+
+// Reads a curve set of `set.size()` curves starting `offset` bytes into the tag. Every curve
+// is a curveType or parametricCurveType body, read with the rest of the tag as its size, and
+// the next one starts on the next multiple of 4 from the start of the set.
+bool ReadCurveSet(CPxlBodyReader& body, uint64_t offset, CPxlCurveSet& set) {
+  if (!body.Seek(offset)) return false;
+  for (size_t i = 0; i < set.size(); ++i) {
+    if (i > 0) {
+      const uint64_t padded = offset + ((body.Offset() - offset + 3) & ~uint64_t{3});
+      if (!body.Seek(padded)) return false;
+    }
+    icTagTypeSignature type = 0;
+    const uint64_t start = body.Offset();
+    if (!body.Read32(&type, 1) || !body.Seek(start)) return false;
+    if (type != icSigCurveType && type != icSigParametricCurveType) return false;
+    std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
+    auto* curve = dynamic_cast<CPxlCurve*>(tag.get());
+    if (curve == nullptr || !curve->Read(static_cast<unsigned>(body.Left()), body.Stream())) return false;
+    tag.release();
+    set[i].reset(curve);
+  }
+  return true;
+}
+
+// Every curve of `set`, each followed by padding to 4 bytes.
+bool WriteCurveSet(CPxlIO* stream, const CPxlCurveSet& set) {
+  for (const std::unique_ptr<CPxlCurve>& curve : set) {
+    if (!curve->Write(stream) || !stream->Align32()) return false;
+  }
+  return true;
+}
+
+bool IsComplete(const CPxlCurveSet* set, size_t slots) {
+  if (set == nullptr) return true;
+  if (set->size() != slots) return false;
+  for (const std::unique_ptr<CPxlCurve>& curve : *set) {
+    if (!curve) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CPxlTagLutAtoB::CPxlTagLutAtoB(const CPxlTagLutAtoB& other) : CPxlMBB(other) {}
+
+CPxlTagLutAtoB& CPxlTagLutAtoB::operator=(const CPxlTagLutAtoB& other) {
+  if (this == &other) return *this;
+  CPxlMBB::operator=(other);
+  m_nReservedWord = 0;
+  return *this;
+}
+
+bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  icUInt8Number counts[2];
+  icUInt32Number offsets[kElements];
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || type != GetType()) return false;
+  if (!body.Read8(counts, 2) || !body.Read16(&m_nReservedWord, 1) || !body.Read32(offsets, kElements)) return false;
+  for (icUInt32Number offset : offsets) {
+    if (offset >= size) return false;
+  }
+  const icUInt8Number inputs = counts[0], outputs = counts[1];
+  if (inputs == 0 || outputs == 0) return false;
+  Init(inputs, outputs);
+
+  if (offsets[kCurvesB] != 0 && !ReadCurveSet(body, offsets[kCurvesB], *NewCurvesB())) return false;
+  if (offsets[kMatrix] != 0) {
+    icS15Fixed16Number values[12];
+    if (uint64_t{offsets[kMatrix]} + kMatrixSize > size || !body.Seek(offsets[kMatrix]) || !body.Read32(values, 12)) {
+      return false;
+    }
+    CPxlMatrix* matrix = NewMatrix();
+    for (int i = 0; i < 12; ++i) matrix->m_e[i] = icFtoD(values[i]);
+  }
+  if (offsets[kCurvesM] != 0 && !ReadCurveSet(body, offsets[kCurvesM], *NewCurvesM())) return false;
+  if (offsets[kClut] != 0) {
+    if (inputs > CPxlCLUT::kMaxInputs || !body.Seek(offsets[kClut])) return false;
+    std::unique_ptr<CPxlCLUT> clut(new CPxlCLUT(inputs, outputs, 2));
+    if (!clut->Read(static_cast<unsigned>(body.Left()), stream)) return false;
+    m_CLUT = std::move(clut);
+  }
+  return offsets[kCurvesA] == 0 || ReadCurveSet(body, offsets[kCurvesA], *NewCurvesA());
+}
+
+bool CPxlTagLutAtoB::Write(CPxlIO* stream) {
+  if (stream == nullptr) return false;
+  if (!IsComplete(m_CurvesB.get(), SlotsMB()) || !IsComplete(m_CurvesM.get(), SlotsMB()) ||
+      !IsComplete(m_CurvesA.get(), SlotsA())) {
+    return false;
+  }
+  if (m_CLUT && (m_CLUT->GetInputChannels() != m_nInput || m_CLUT->GetOutputChannels() != m_nOutput)) return false;
+
+  const int start = stream->Tell();
+  icUInt8Number counts[2] = {m_nInput, m_nOutput};
+  icUInt16Number reserved = m_nReservedWord;
+  if (start < 0 || !icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write8(counts, 2) != 2 ||
+      stream->Write16(&reserved, 1) != 1) {
+    return false;
+  }
+  const int table = stream->Tell();
+  icUInt32Number offsets[kElements] = {};
+  if (stream->Write32(offsets, kElements) != kElements) return false;
+
+  auto place = [&](Element element) { offsets[element] = static_cast<icUInt32Number>(stream->Tell() - start); };
+  if (m_CurvesB) {
+    place(kCurvesB);
+    if (!WriteCurveSet(stream, *m_CurvesB)) return false;
+  }
+  if (m_Matrix) {
+    place(kMatrix);
+    icS15Fixed16Number values[12];
+    for (int i = 0; i < 12; ++i) values[i] = icDtoF(m_Matrix->m_e[i]);
+    if (stream->Write32(values, 12) != 12) return false;
+  }
+  if (m_CurvesM) {
+    place(kCurvesM);
+    if (!WriteCurveSet(stream, *m_CurvesM)) return false;
+  }
+  if (m_CLUT) {
+    place(kClut);
+    if (!m_CLUT->Write(stream) || !stream->Align32()) return false;
+  }
+  if (m_CurvesA) {
+    place(kCurvesA);
+    if (!WriteCurveSet(stream, *m_CurvesA)) return false;
+  }
+  const int end = stream->Tell();
+  return stream->Seek(table, icSeekSet) == table && stream->Write32(offsets, kElements) == kElements &&
+         stream->Seek(end, icSeekSet) == end;
+}
