@@ -159,10 +159,10 @@ bool CPxlCLUT::Read(unsigned size, CPxlIO* io) {
   const icUInt8Number* grid = header;
   const icUInt8Number precision = header[16];
   if (precision != 1 && precision != 2) return false;
-  // A used input without grid points would make a table with no samples, which nothing can
-  // interpolate: such a structure is refused instead of read as an empty table.
+  // A grid spans each used input with two points at least: no point would make a table
+  // without samples, one point a cell of no width.
   for (int i = 0; i < m_nInput && i < kMaxInputs; ++i) {
-    if (grid[i] == 0) return false;
+    if (grid[i] < 2) return false;
   }
   // The announced samples must fit in the structure and in the stream before Init
   // allocates anything for them.
