@@ -106,9 +106,10 @@ TONIX_API int TonixGetRenderingIntent(int h, int* intent);
 TONIX_API int TonixGetIlluminantXYZ(int h, double* x, double* y, double* z);
 TONIX_API int TonixSetCreator(int h, int sig);
 TONIX_API int TonixGetCreator(int h, int* sig);
-/* The 16 identifier bytes as held: zero for a new profile. A profile that carries a non-zero
- * identifier gets it computed anew (MD5 of the image, with the flags, rendering intent and
- * identifier taken as zero) each time it is saved or serialised; this reports the new one. */
+/* The 16 identifier bytes as held: zero for a new profile. A profile of version 2.4 or later
+ * that carries a non-zero identifier gets it computed anew (MD5 of the image, with the flags,
+ * rendering intent and identifier taken as zero) each time it is saved or serialised; this
+ * reports the new one. Before version 2.4 these bytes are reserved and kept as they are. */
 TONIX_API int TonixGetProfileID(int h, unsigned char id[16]);
 
 TONIX_API int TonixGetNumTag(int h, int* count);

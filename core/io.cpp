@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -80,11 +81,14 @@ int ReadSamples(CPxlIO* io, float* out, int count, float scale) {
 
 // The sample of `v` in [0, max]: clamped to [0, 1], rounded half up; NaN has no sample and
 // becomes 0.
+// Written without branches so that whole chunks convert in vector registers; the product of
+// a float and max is exact in double precision.
 template <class T>
 T SampleOf(float v, double max) {
-  if (v > 1.0f) return static_cast<T>(max);
-  if (!(v >= 0.0f)) return 0;  // negative or NaN
-  return static_cast<T>(static_cast<int>(static_cast<double>(v) * max + 0.5));
+  double d = static_cast<double>(v);
+  d = d > 1.0 ? 1.0 : d;
+  d = d >= 0.0 ? d : 0.0;  // negative or NaN
+  return static_cast<T>(static_cast<int>(d * max + 0.5));
 }
 
 // Writes `count` floats as big-endian samples of type T (1 or 2 bytes).
@@ -281,6 +285,11 @@ int CPxlGrowIO::Read8(void* buffer, int count) {
   std::memcpy(buffer, bytes_.data() + position_, n);
   position_ += n;
   return static_cast<int>(n);
+}
+
+std::vector<unsigned char> CPxlGrowIO::Take() {
+  position_ = 0;
+  return std::move(bytes_);
 }
 
 int CPxlGrowIO::Write8(void* buffer, int count) {

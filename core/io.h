@@ -93,6 +93,10 @@ class CPxlGrowIO : public CPxlIO {
   int Tell() override { return static_cast<int>(position_); }
 
   const std::vector<unsigned char>& Bytes() const { return bytes_; }
+  // Hands the bytes over, leaving the stream empty.
+  std::vector<unsigned char> Take();
+  // Sets room aside for an image of about `size` bytes, so that writing it grows nothing.
+  void Reserve(size_t size) { bytes_.reserve(size); }
 
  private:
   std::vector<unsigned char> bytes_;

@@ -203,6 +203,7 @@ bool CPxlProfile::Read(CPxlIO* stream) {
     return true;
   }();
   if (!ok) Cleanup();
+  m_nImageLength = ok ? static_cast<size_t>(stream->GetLength()) : 0;
   return ok;
 }
 
@@ -250,14 +251,16 @@ bool CPxlProfile::Write(CPxlIO* stream) {
   }
 
   m_Header.size = static_cast<uint32_t>(stream->GetLength());
+  m_nImageLength = m_Header.size;
   ok = stream->Seek(0, icSeekSet) == 0 && ok;
   uint32_t size = m_Header.size;
   ok = stream->Write32(&size, 1) == 1 && ok;
 
   // An identifier claims to digest the content: one that is carried is made anew for the
   // image just written, so an edited profile never keeps the identifier of its original.
-  // A profile without one stays without.
-  if (ok && !icIsZeroProfileID(m_Header.profileID)) {
+  // A profile without one stays without, and in versions before 2.4 the bytes are reserved
+  // and written as read.
+  if (ok && icHasProfileID(m_Header)) {
     icProfileID id;
     const int at = static_cast<int>(kProfileIDOffset);
     ok = icComputeProfileID(stream, id) && stream->Seek(at, icSeekSet) == at &&
@@ -372,8 +375,10 @@ CPxlProfile* ReadPxlProfile(const char* path) {
 bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes) {
   if (profile == nullptr) return false;
   CPxlGrowIO stream;
+  // The image last read or written is a good guess at the size of the next one.
+  stream.Reserve(profile->ImageLength());
   if (!profile->Write(&stream)) return false;
-  bytes = stream.Bytes();
+  bytes = stream.Take();
   return true;
 }
 

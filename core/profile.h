@@ -37,6 +37,10 @@ class CPxlProfile {
   // image written. False when a tag writer or a stream write fails.
   bool Write(CPxlIO* stream);
 
+  // The length of the image last read or written (0 before either): a size hint, since the
+  // size field of a header read from a file is not checked.
+  size_t ImageLength() const { return m_nImageLength; }
+
   CPxlTag* FindTag(icTagSignature sig);
   // The tag under `sig` for an edit in place, or null when there is none. When other
   // signatures share its object, `sig` first gets a copy of its own (keeping its place in
@@ -56,6 +60,8 @@ class CPxlProfile {
   std::list<PxlTagPtr> m_TagVals;
 
  private:
+  size_t m_nImageLength = 0;
+
   bool ReadHeader(CPxlIO* stream);
   bool WriteHeader(CPxlIO* stream);
   bool LoadTag(PxlTagEntry& entry, CPxlIO* stream);

@@ -10,6 +10,12 @@ constexpr unsigned kProfileIDOffset = 84;
 
 // True when all 16 bytes are zero (a profile that carries no identifier).
 bool icIsZeroProfileID(const icProfileID& id);
+// The first version whose header has an identifier; before it the bytes are reserved.
+constexpr icUInt32Number kProfileIDVersion = 0x02400000;
+// True when the header carries an identifier: version 2.4 or later, and not all zero.
+inline bool icHasProfileID(const icProfileHeader& header) {
+  return header.version >= kProfileIDVersion && !icIsZeroProfileID(header.profileID);
+}
 
 // Digests the image held in `stream` from its first byte to its end. False when the stream
 // is shorter than a header or cannot be read; the stream's position is then undefined.

@@ -87,6 +87,20 @@ TEST(ProfileId, ProfileWithoutIdentifierStaysWithout) {
   EXPECT_TRUE(IsZero(IdOf(SavedImage(h, dir))));
 }
 
+// Before version 2.4 the header had no identifier: those bytes are reserved and written as
+// read, whatever they hold.
+TEST(ProfileId, ReservedBytesOfEarlyVersionsAreKept) {
+  TempDir dir;
+  std::vector<unsigned char> input = BuildProfile({});
+  for (uint32_t version : {0x02100000u, 0x02300000u}) {
+    Put32(input, 8, version);
+    std::fill(input.begin() + 84, input.begin() + 100, 0x5A);
+    WriteFile(dir.Path("input.icc"), input);
+    Handle h(dir.Path("input.icc"));
+    EXPECT_EQ(SavedImage(h, dir), input) << std::hex << version;
+  }
+}
+
 // Installed profiles whose identifier is right keep it when saved unchanged, and get a new
 // right one when edited.
 TEST(ProfileId, InstalledProfilesKeepARightIdentifier) {
