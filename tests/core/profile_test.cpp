@@ -130,6 +130,24 @@ TEST(Profile, EqualOffsetsShareTheFirstEntrysBody) {
   EXPECT_EQ(tag->Data().size(), 8u);  // read with the first entry's size of 12
 }
 
+// Sharing is found however many tags there are: 40 bodies, each shared by a second tag,
+// read back as 40 objects and written back as the same image.
+TEST(Profile, ManySharedBodiesStayShared) {
+  std::vector<tonix_test::TagBody> tags;
+  for (uint32_t i = 0; i < 40; ++i) {
+    const uint32_t owner = Sig("t000") + i, sharer = Sig("s000") + i;
+    tags.push_back({owner, Body(Sig("zzzz"), {static_cast<unsigned char>(i), 0, 0, 0})});
+    tags.push_back({sharer, {}, owner});
+  }
+  std::vector<unsigned char> image = BuildProfile(tags);
+  CPxlProfile profile;
+  ASSERT_TRUE(ReadImage(profile, image));
+  EXPECT_EQ(profile.m_Tags.size(), 80u);
+  EXPECT_EQ(profile.m_TagVals.size(), 40u);
+  EXPECT_EQ(profile.FindTag(Sig("t027")), profile.FindTag(Sig("s027")));
+  EXPECT_EQ(Serialize(profile), image);
+}
+
 TEST(Profile, UnknownTypesKeepTheirBytesThroughAReadWriteCycle) {
   std::vector<unsigned char> vcgt(96);
   for (size_t i = 0; i < vcgt.size(); ++i) vcgt[i] = static_cast<unsigned char>(i * 7);
