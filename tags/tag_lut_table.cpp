@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr icS15Fixed16Number kOne = 0x10000;
-
-bool IsDiagonal(int i) { return i == 0 || i == 4 || i == 8; }
-
 // A table of `entries` samples of `sampleBytes` bytes each, read into a new curveType.
 std::unique_ptr<CPxlCurve> ReadTable(CPxlBodyReader& body, icUInt32Number entries, int sampleBytes) {
   if (!body.HasValues(entries, static_cast<unsigned>(sampleBytes))) return nullptr;
@@ -74,9 +70,9 @@ CPxlTagLutTable& CPxlTagLutTable::operator=(const CPxlTagLutTable& other) {
 }
 
 void CPxlTagLutTable::SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) {
-  if (input != icSigXYZData) {
-    for (int i = 0; i < 9; ++i) m_XYZMatrix[i] = IsDiagonal(i) ? kOne : 0;
-  } else if (!m_CurvesM && !m_Matrix) {
+  // The stored matrix is kept as read whatever the input: other readers may apply it, so
+  // replacing it would change what the profile means to them.
+  if (input == icSigXYZData && !m_CurvesM && !m_Matrix) {
     std::unique_ptr<CPxlMatrix> matrix(new CPxlMatrix(false));
     for (int i = 0; i < 9; ++i) matrix->m_e[i] = icFtoD(m_XYZMatrix[i]);
     m_Matrix = std::move(matrix);

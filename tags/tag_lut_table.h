@@ -16,9 +16,9 @@ class CPxlTagLutTable : public CPxlMBB {
   static constexpr unsigned kMinSize = 52;
   static constexpr unsigned kLut8Entries = 256;
 
-  // Matrix objects and tables are made only for the colour spaces that use them: with XYZ
-  // input the stored matrix becomes the matrix object (unless there already is one, or M
-  // curves); with any other input it is the identity.
+  // The matrix applies to XYZ input only: with XYZ input the stored matrix becomes the
+  // matrix object (unless there already is one, or M curves). The stored matrix itself is
+  // kept as read for any input.
   void SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Writes the matrix object, or the stored matrix when there is none. Fails, writing

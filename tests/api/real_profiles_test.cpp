@@ -62,5 +62,42 @@ TEST(RealProfiles, BasicAndTextTagsAreWrittenBackUnchanged) {
   EXPECT_GT(checked, 0);
 }
 
+// Tonix writes the lookup-table types in their exact layout, so what it writes is the original
+// body up to the end of that layout. Some files carry bytes after it: ghostscript's profiles
+// fill the end of some lut16Type tags with 0xCD, and CineLogCurve.icc pads its lut16Type tag
+// with zeros.
+TEST(RealProfiles, LookupTablesAreWrittenBackUpToTheirLayout) {
+  const std::set<uint32_t> lookupTables = {Sig("mft1"), Sig("mft2"), Sig("mAB "), Sig("mBA ")};
+  TempDir dir;
+  int checked = 0;
+  for (const std::string& path : InstalledProfiles()) {
+    SCOPED_TRACE(path);
+    std::vector<unsigned char> original = ReadFile(path);
+    std::vector<uint32_t> sigs;
+    for (uint32_t i = 0; i < Get32(original, 128); ++i) {
+      const uint32_t sig = Get32(original, 132 + 12 * i);
+      const std::vector<unsigned char> body = TagBytes(original, sig);
+      if (body.size() >= 4 && lookupTables.count(Get32(body, 0)) != 0) sigs.push_back(sig);
+    }
+    if (sigs.empty() || kBroken.count(std::filesystem::path(path).filename().string()) != 0) continue;
+    int h = 0;
+    ASSERT_EQ(TonixOpen(path.c_str(), &h), TONIX_OK);
+    std::vector<unsigned char> saved = SavedImage(h, dir);
+    TonixClose(h);
+    for (uint32_t sig : sigs) {
+      const std::vector<unsigned char> before = TagBytes(original, sig), after = TagBytes(saved, sig);
+      SCOPED_TRACE(std::string(before.begin(), before.begin() + 4));
+      ++checked;
+      ASSERT_FALSE(after.empty());
+      ASSERT_LE(after.size(), before.size());
+      EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin()));
+      // What is dropped is fill, not table data: one byte value throughout.
+      EXPECT_TRUE(std::all_of(before.begin() + static_cast<long>(after.size()), before.end(),
+                              [&](unsigned char b) { return b == before.back(); }));
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "no installed profile carries a lookup-table tag";
+}
+
 }  // namespace
 }  // namespace tonix_test

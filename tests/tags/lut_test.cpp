@@ -63,28 +63,23 @@ TEST(LutTable, LayoutsAreWrittenBackExactly) {
   }
 }
 
-// The matrix applies to XYZ input only. Told other colour spaces, the tag writes the
-// identity; told XYZ, or never told (under a signature without colour-space role), it keeps
-// the matrix it read.
-TEST(LutTable, MatrixFollowsTheInputColourSpace) {
-  struct Case {
-    const char* why;
-    uint32_t input;  // 0: not told
-    const std::vector<uint32_t>& written;
-  } cases[] = {
-      {"never told", 0, kDoubling},
-      {"XYZ input", icSigXYZData, kDoubling},
-      {"Lab input", icSigLabData, kIdentity},
-  };
+// The matrix applies to XYZ input only: only then does it become a matrix object, which is
+// what the tag writes. Whatever the input, and when never told (under a signature without a
+// colour-space role), the matrix read is written back.
+TEST(LutTable, MatrixIsKeptAndAppliesToXYZInput) {
   for (const char* type : {"mft1", "mft2"}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(type) + ", " + c.why);
-      std::unique_ptr<CPxlTag> tag = ReadTag(LutTable(type, 3, 3, 2, kDoubling, 256));
+    for (uint32_t input : {0u, icSigLabData, icSigXYZData}) {
+      SCOPED_TRACE(std::string(type) + ", input " + std::to_string(input));
+      const Bytes body = LutTable(type, 3, 3, 2, kDoubling, 256);
+      std::unique_ptr<CPxlTag> tag = ReadTag(body);
       ASSERT_NE(tag, nullptr);
       auto& lut = dynamic_cast<CPxlTagLutTable&>(*tag);
-      if (c.input != 0) lut.SetColorSpaces(c.input, icSigLabData);
-      EXPECT_EQ(lut.GetMatrix() != nullptr, c.input == icSigXYZData);
-      EXPECT_EQ(WriteTag(lut), LutTable(type, 3, 3, 2, c.written, 256));
+      if (input != 0) lut.SetColorSpaces(input, icSigLabData);
+      EXPECT_EQ(WriteTag(lut), body);
+      ASSERT_EQ(lut.GetMatrix() != nullptr, input == icSigXYZData);
+      if (input != icSigXYZData) continue;
+      lut.GetMatrix()->m_e[0] = 3.0f;
+      EXPECT_EQ(tonix_test::Get32(WriteTag(lut), 12), 3 * kOne);
     }
   }
 }
