@@ -49,6 +49,8 @@ typedef struct icDateTimeNumber {
 /* A four-character tag type signature, the first character in the most significant byte
  * ('curv' = 0x63757276). */
 typedef uint32_t icTagTypeSignature;
+/* A four-character colour space signature ('Lab ' = 0x4C616220). */
+typedef uint32_t icColorSpaceSignature;
 
 /* ---- Registry and lifecycle ---------------------------------------------------------- */
 
@@ -251,6 +253,170 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
 
 /* ---- Lookup-table tag accessors ------------------------------------------------------ */
 
+/* The lookup-table tags 'A2B0', 'A2B1', 'A2B2', 'B2A0', 'B2A1', 'B2A2' and 'gamt' each have
+ * their own copy of every function, with the tag word AToB0 ... BToA2 or Gamut in its name.
+ *
+ * TagBasic makes the tag: type 'mft1' (lut8, one grid size gridPoints[0], 256-entry identity
+ * tables, identity matrix, zero CLUT), 'mft2' (lut16, two-entry tables) or 'mAB '/'mBA '
+ * (the class follows the tag: lutAtoB for A2B, lutBtoA for B2A and 'gamt'; a CLUT with
+ * gridPoints[i] points on input i when gridPoints is not null, precision 1 or 2; no curves
+ * and no matrix). A refused call keeps the tag that was there. TagInfo reports the counts,
+ * the grid and the tag's type (also when it fails); a lutAtoB or lutBtoA tag without a CLUT
+ * reports grid sizes and a total of 0.
+ *
+ * CLUT entries are numbered by grid point, each holding one value per output. Values are in
+ * [0, 1], except that with the colour space 'Lab ' or 'XYZ ' three values of an entry are
+ * colour values (L 0..100, a and b -128..127; X, Y, Z 0..1+32767/32768), encoded as the tag
+ * type stores them. The getters ending in InLutType use the PCS for the A2B tags and the data
+ * colour space for the others; those ending in InLutAtoBType always use the PCS; both report
+ * the space in *space. The arrays hold one entry (output count values) or every entry.
+ *
+ * Channel tables and the 3x3 matrix (9 values by rows) belong to lut8 and lut16 tags: an
+ * input or output table of a lut8 tag has 256 entries; `values` of a getter holds the count
+ * that the Num function reports. */
+/* BEGIN GENERATED LOOKUP-TABLE TAG PROTOTYPES: made from api/lut_families.h; TONIX_UPDATE_HEADER=1 rewrites them. */
+TONIX_API int TonixSetAToB0TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetAToB0TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetAToB0TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB0TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB0TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetAToB0TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetAToB0TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB0TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB0TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB0TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetAToB0TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetAToB0TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetAToB0TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB0TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB0TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB0TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB0TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB0TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetAToB0TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetAToB0TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetAToB1TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetAToB1TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetAToB1TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB1TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB1TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetAToB1TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetAToB1TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB1TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB1TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB1TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetAToB1TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetAToB1TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetAToB1TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB1TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB1TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB1TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB1TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB1TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetAToB1TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetAToB1TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetAToB2TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetAToB2TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetAToB2TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB2TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetAToB2TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetAToB2TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetAToB2TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB2TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB2TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetAToB2TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetAToB2TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetAToB2TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetAToB2TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB2TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB2TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB2TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetAToB2TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB2TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetAToB2TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetAToB2TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetBToA0TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetBToA0TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetBToA0TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA0TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA0TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetBToA0TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetBToA0TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA0TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA0TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA0TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetBToA0TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetBToA0TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetBToA0TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA0TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA0TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA0TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA0TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA0TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetBToA0TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetBToA0TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetBToA1TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetBToA1TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetBToA1TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA1TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA1TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetBToA1TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetBToA1TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA1TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA1TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA1TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetBToA1TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetBToA1TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetBToA1TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA1TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA1TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA1TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA1TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA1TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetBToA1TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetBToA1TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetBToA2TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetBToA2TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetBToA2TagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA2TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetBToA2TagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetBToA2TagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetBToA2TagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA2TagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA2TagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetBToA2TagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetBToA2TagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetBToA2TagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetBToA2TagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA2TagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA2TagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA2TagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetBToA2TagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA2TagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetBToA2TagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetBToA2TagMatrixInLutType(int h, double* matrix);
+TONIX_API int TonixSetGamutTagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
+TONIX_API int TonixGetGamutTagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
+TONIX_API int TonixSetGamutTagCLUTEntriesInLutType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetGamutTagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature space, double* values);
+TONIX_API int TonixSetGamutTagCLUTEntryInLutType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixSetGamutTagCLUTEntryInLutAtoBType(int h, icColorSpaceSignature space, int entry, double* values);
+TONIX_API int TonixGetGamutTagCLUTEntriesInLutType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetGamutTagCLUTEntriesInLutAtoBType(int h, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetGamutTagCLUTEntryInLutType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixGetGamutTagCLUTEntryInLutAtoBType(int h, int entry, icColorSpaceSignature* space, double* values);
+TONIX_API int TonixSetGamutTagInputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixSetGamutTagOutputChannelInLutType(int h, int channel, int count, double* values);
+TONIX_API int TonixGetGamutTagNumInputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetGamutTagInputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetGamutTagInputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetGamutTagNumOutputChannelEntriesInLutType(int h, int channel, int* count);
+TONIX_API int TonixGetGamutTagOutputChannelEntriesInLutType(int h, int channel, double* values);
+TONIX_API int TonixGetGamutTagOutputChannelEntryInLutType(int h, int channel, int entry, double* value);
+TONIX_API int TonixSetGamutTagMatrixInLutType(int h, const double* matrix);
+TONIX_API int TonixGetGamutTagMatrixInLutType(int h, double* matrix);
+/* END GENERATED LOOKUP-TABLE TAG PROTOTYPES */
+
 /* ---- Built-in profile templates ------------------------------------------------------ */
 
 /* A new placeholder RGB display profile of version 4.2 (localised texts) or 2.2 (textual
@@ -298,6 +464,240 @@ TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, doubl
 TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz);
 
 /* ---- Lookup-table curve and matrix accessors ----------------------------------------- */
+
+/* The A, M and B curves of the lookup-table tags (on lut8 and lut16 tags the output tables are
+ * the A curves and the input tables the B curves) and the 3x4 matrix (12 values: 3x3 by rows,
+ * then the offsets), by tag word as above and by curve slot A, M or B in the name. A curve is
+ * read and set by channel exactly as the tone curves are: identity, gamma, table of samples in
+ * [0, 1] or parametric function. TONIX_ERR_TAG_TYPE answers a channel that holds no curve and
+ * a tag without a matrix; TONIX_ERR_NO_TAG a slot without curves. A parameter getter writes at
+ * most 7 values and refuses a function type other than 0 to 4. */
+/* BEGIN GENERATED LOOKUP-TABLE CURVE AND MATRIX PROTOTYPES: made from api/lut_families.h; TONIX_UPDATE_HEADER=1 rewrites them. */
+TONIX_API int TonixGetAToB0TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB0TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB0TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB0TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB0TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB0TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB0TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB0TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB0TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB0TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB0TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB0TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB0TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB0TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB0TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB0TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB0TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB0TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB0TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB0TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB0TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB0TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB0TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB0TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB0TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB0TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB0TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB0TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB0TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB0TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetAToB0TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetAToB0TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetAToB1TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB1TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB1TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB1TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB1TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB1TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB1TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB1TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB1TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB1TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB1TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB1TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB1TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB1TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB1TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB1TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB1TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB1TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB1TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB1TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB1TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB1TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB1TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB1TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB1TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB1TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB1TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB1TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB1TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB1TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetAToB1TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetAToB1TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetAToB2TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB2TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB2TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB2TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB2TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB2TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB2TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB2TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB2TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB2TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB2TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB2TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB2TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB2TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB2TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB2TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB2TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB2TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB2TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB2TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetAToB2TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetAToB2TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetAToB2TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetAToB2TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetAToB2TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetAToB2TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetAToB2TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetAToB2TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetAToB2TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetAToB2TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetAToB2TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetAToB2TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetBToA0TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA0TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA0TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA0TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA0TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA0TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA0TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA0TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA0TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA0TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA0TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA0TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA0TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA0TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA0TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA0TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA0TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA0TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA0TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA0TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA0TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA0TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA0TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA0TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA0TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA0TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA0TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA0TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA0TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA0TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetBToA0TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetBToA0TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetBToA1TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA1TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA1TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA1TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA1TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA1TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA1TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA1TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA1TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA1TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA1TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA1TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA1TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA1TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA1TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA1TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA1TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA1TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA1TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA1TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA1TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA1TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA1TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA1TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA1TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA1TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA1TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA1TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA1TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA1TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetBToA1TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetBToA1TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetBToA2TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA2TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA2TagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA2TagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA2TagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA2TagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA2TagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA2TagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA2TagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA2TagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA2TagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA2TagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA2TagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA2TagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA2TagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA2TagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA2TagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA2TagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA2TagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA2TagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetBToA2TagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetBToA2TagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetBToA2TagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetBToA2TagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetBToA2TagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetBToA2TagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetBToA2TagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetBToA2TagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetBToA2TagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetBToA2TagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetBToA2TagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetBToA2TagMatrixInLutAtoBType(int h, double* matrix);
+TONIX_API int TonixGetGamutTagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetGamutTagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetGamutTagACurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetGamutTagACurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetGamutTagACurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetGamutTagACurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetGamutTagACurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetGamutTagACurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetGamutTagACurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetGamutTagACurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetGamutTagMCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetGamutTagMCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetGamutTagMCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetGamutTagMCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetGamutTagMCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetGamutTagMCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetGamutTagMCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetGamutTagMCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetGamutTagMCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetGamutTagMCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixGetGamutTagBCurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
+TONIX_API int TonixGetGamutTagBCurveGammaInLutAtoBType(int h, int channel, double* gamma);
+TONIX_API int TonixGetGamutTagBCurveEntriesInLutAtoBType(int h, int channel, double* values);
+TONIX_API int TonixGetGamutTagBCurveEntryInLutAtoBType(int h, int channel, int entry, double* value);
+TONIX_API int TonixGetGamutTagBCurveParamsInLutAtoBType(int h, int channel, unsigned short* functionType, double* params);
+TONIX_API int TonixGetGamutTagBCurveParamInLutAtoBType(int h, int channel, int param, unsigned short* functionType, double* value);
+TONIX_API int TonixSetGamutTagBCurveIdentityInLutAtoBType(int h, int channel);
+TONIX_API int TonixSetGamutTagBCurveGammaInLutAtoBType(int h, int channel, double gamma);
+TONIX_API int TonixSetGamutTagBCurveEntriesInLutAtoBType(int h, int channel, int count, const double* values);
+TONIX_API int TonixSetGamutTagBCurveParamInLutAtoBType(int h, int channel, unsigned short functionType, const double* params);
+TONIX_API int TonixSetGamutTagMatrixInLutAtoBType(int h, const double* matrix);
+TONIX_API int TonixGetGamutTagMatrixInLutAtoBType(int h, double* matrix);
+/* END GENERATED LOOKUP-TABLE CURVE AND MATRIX PROTOTYPES */
 
 /* ---- Display profile builder --------------------------------------------------------- */
 
