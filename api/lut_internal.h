@@ -3,6 +3,22 @@
 #pragma once
 
 #include "api/lut_families.h"
+#include "api/registry.h"
+#include "tags/mbb.h"
+
+// The lookup-table tag (any of the four types) under `sig`, or null when there is none or
+// the tag is of another type.
+inline CPxlMBB* TonixFindLutTag(CPxlProfile& profile, icTagSignature sig) {
+  CPxlTag* found = profile.FindTag(sig);
+  return found != nullptr && found->IsMBBType() ? dynamic_cast<CPxlMBB*>(found) : nullptr;
+}
+
+// The same tag made the signature's own for an edit in place (other signatures that share it
+// keep reading what they read). Ask for it only once the edit is sure to happen.
+inline CPxlMBB* TonixEditLutTag(CPxlProfile& profile, icTagSignature sig) {
+  if (TonixFindLutTag(profile, sig) == nullptr) return nullptr;
+  return dynamic_cast<CPxlMBB*>(profile.FindTagToEdit(sig));
+}
 
 // Creation, information, CLUT entries, lut8/lut16 channel tables and matrix.
 int TonixSetLutTagBasic(int h, icTagSignature sig, int inputs, const int* gridPoints, int outputs,
