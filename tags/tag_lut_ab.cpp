@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/convert.h"
+#include "tags/tag_parametric_curve.h"
 
 namespace {
 
@@ -11,7 +12,10 @@ enum Element { kCurvesB, kMatrix, kCurvesM, kClut, kCurvesA, kElements };
 
 // Reads a curve set of `set.size()` curves starting `offset` bytes into the tag. Every curve
 // is a curveType or parametricCurveType body, read with the rest of the tag as its size, and
-// the next one starts on the next multiple of 4 from the start of the set.
+// the next one starts on the next multiple of 4 from the start of the set. A parametric curve
+// of an unknown function type has no length of its own (it would take the rest of the tag,
+// and the elements written after it would become its parameters when read again), so it is
+// refused.
 bool ReadCurveSet(CPxlBodyReader& body, uint64_t offset, CPxlCurveSet& set) {
   if (!body.Seek(offset)) return false;
   for (size_t i = 0; i < set.size(); ++i) {
@@ -26,6 +30,8 @@ bool ReadCurveSet(CPxlBodyReader& body, uint64_t offset, CPxlCurveSet& set) {
     std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
     auto* curve = dynamic_cast<CPxlCurve*>(tag.get());
     if (curve == nullptr || !curve->Read(static_cast<unsigned>(body.Left()), body.Stream())) return false;
+    auto* parametric = dynamic_cast<CPxlTagParametricCurve*>(curve);
+    if (parametric != nullptr && CPxlTagParametricCurve::ParamCount(parametric->GetFunctionType()) == 0) return false;
     tag.release();
     set[i].reset(curve);
   }

@@ -182,19 +182,6 @@ TEST(LutAtoB, ClutFollowsOddCurvesOnABoundary) {
   EXPECT_EQ(RoundTrip(written), written);
 }
 
-// A curve of a curve set is read with the rest of the tag as its size: a parametric curve of
-// an unknown function type takes every remaining four-byte group as a parameter.
-TEST(LutAtoB, UnknownParametricCurveTakesTheRestOfTheTag) {
-  BodyBuilder b("mAB ");
-  b.U8s({1, 1}).U16(0).U32(0).U32(0).U32(0).U32(0).U32(32);
-  Para(b, 9, {1, 2, 3, 4, 5});
-  std::unique_ptr<CPxlTag> tag = ReadTag(b);
-  ASSERT_NE(tag, nullptr);
-  auto& curve = dynamic_cast<CPxlTagParametricCurve&>(*(*dynamic_cast<CPxlTagLutAtoB&>(*tag).GetCurvesA())[0]);
-  EXPECT_EQ(curve.GetNumParam(), 5);
-  EXPECT_EQ(RoundTrip(b), b.bytes());
-}
-
 // Bodies that must not read; none may allocate for what its bytes do not hold.
 TEST(LookupTables, BadBodiesDoNotRead) {
   auto withHead = [](const char* type, uint8_t inputs, uint8_t outputs, std::vector<uint32_t> offsets) {
@@ -264,6 +251,12 @@ TEST(LookupTables, BadBodiesDoNotRead) {
       {"CLUT precision 3", precision3},
       {"a curve longer than the tag", truncatedCurve},
       {"a matrix cut short", shortMatrix},
+      {"a parametric curve of an unknown function type, which has no length of its own", [] {
+         BodyBuilder b("mAB ");
+         b.U8s({1, 1}).U16(0).U32(0).U32(0).U32(0).U32(0).U32(32);
+         Para(b, 9, {1, 2, 3, 4, 5});
+         return b.bytes();
+       }()},
       {"a header cut short", [] {
          Bytes b = FullLut("mBA ");
          b.resize(28);
