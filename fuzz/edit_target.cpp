@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "api/lut_function_table.h"
 #include "core/signatures.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
@@ -152,6 +153,87 @@ icTagSignature EditToneCurves(int h, Input& in) {
   return c.sig;
 }
 
+// One call of the lookup-table accessors on one of the seven words: making a tag of any type,
+// writing CLUT entries, channel tables, matrices and curves of every slot.
+icTagSignature EditLookupTables(int h, Input& in) {
+  const TonixLutFunctions& f = TonixLutFunctionTable[in.Byte() % 7];
+  constexpr icTagTypeSignature kTypes[] = {icSigLut8Type, icSigLut16Type, icSigLutAtoBType, icSigLutBtoAType,
+                                           icSigTextType};
+  constexpr icColorSpaceSignature kSpaces[] = {icSigLabData, icSigXYZData, icSig('R', 'G', 'B', ' ')};
+  auto numbers = [&](size_t count) {
+    std::vector<double> values(count);
+    for (double& v : values) v = (in.Byte() & 1) ? in.Byte() / 255.0 : in.Number();
+    return values;
+  };
+  int total = 0, outputs = 0, inputs = 0, grid[16] = {};
+  icTagTypeSignature type = 0;
+  const bool known = f.GetTagInfo(h, &inputs, grid, &total, &outputs, &type) == TONIX_OK;
+  const int channel = in.Byte() % 6 - 1;
+  switch (in.Byte() % 10) {
+    case 0: {
+      int points[16];
+      for (int& p : points) p = 2 + in.Byte() % 3;
+      if (in.Byte() < 16) points[in.Byte() % 16] = in.Byte();
+      const int ins = in.Byte() < 240 ? 1 + in.Byte() % 4 : in.Byte() % 20;
+      const int outs = in.Byte() < 240 ? 1 + in.Byte() % 4 : in.Byte() % 20 - 1;
+      f.SetTagBasic(h, ins, (in.Byte() & 7) ? points : nullptr, outs, kTypes[in.Byte() % 5], in.Byte() % 4);
+      break;
+    }
+    case 1: {
+      std::vector<double> values = numbers(static_cast<size_t>(known ? outputs : 0) + 3);
+      const int entry = (in.Byte() & 1) ? in.Byte() % (total + 1) : static_cast<int>(in.Word());
+      auto set = (in.Byte() & 1) ? f.SetTagCLUTEntryInLutType : f.SetTagCLUTEntryInLutAtoBType;
+      set(h, kSpaces[in.Byte() % 3], entry, values.data());
+      break;
+    }
+    case 2: {
+      const uint64_t all = known ? uint64_t(total) * uint64_t(outputs) : 0;
+      if (all == 0 || all > (1u << 16)) break;
+      std::vector<double> values = numbers(static_cast<size_t>(all));
+      auto set = (in.Byte() & 1) ? f.SetTagCLUTEntriesInLutType : f.SetTagCLUTEntriesInLutAtoBType;
+      set(h, kSpaces[in.Byte() % 3], values.data());
+      break;
+    }
+    case 3: {
+      const int counts[] = {256, 2, 0, 1, in.Byte()};
+      const int count = counts[in.Byte() % 5];
+      std::vector<double> values = numbers(static_cast<size_t>(count) + 1);
+      auto set = (in.Byte() & 1) ? f.SetTagInputChannelInLutType : f.SetTagOutputChannelInLutType;
+      set(h, channel, count, values.data());
+      break;
+    }
+    case 4: f.SetTagMatrixInLutType(h, numbers(9).data()); break;
+    case 5: f.SetTagMatrixInLutAtoBType(h, numbers(12).data()); break;
+    default: {
+      struct Slot {
+        int (*identity)(int, int);
+        int (*gamma)(int, int, double);
+        int (*entries)(int, int, int, const double*);
+        int (*param)(int, int, unsigned short, const double*);
+      } slots[] = {
+          {f.SetTagACurveIdentityInLutAtoBType, f.SetTagACurveGammaInLutAtoBType, f.SetTagACurveEntriesInLutAtoBType,
+           f.SetTagACurveParamInLutAtoBType},
+          {f.SetTagMCurveIdentityInLutAtoBType, f.SetTagMCurveGammaInLutAtoBType, f.SetTagMCurveEntriesInLutAtoBType,
+           f.SetTagMCurveParamInLutAtoBType},
+          {f.SetTagBCurveIdentityInLutAtoBType, f.SetTagBCurveGammaInLutAtoBType, f.SetTagBCurveEntriesInLutAtoBType,
+           f.SetTagBCurveParamInLutAtoBType},
+      };
+      const Slot& slot = slots[in.Byte() % 3];
+      switch (in.Byte() % 4) {
+        case 0: slot.identity(h, channel); break;
+        case 1: slot.gamma(h, channel, in.Number()); break;
+        case 2: {
+          const int count = in.Byte() % 40;
+          slot.entries(h, channel, count, numbers(static_cast<size_t>(count)).data());
+          break;
+        }
+        default: slot.param(h, channel, static_cast<unsigned short>(in.Byte() % 6), numbers(7).data()); break;
+      }
+    }
+  }
+  return f.sig;
+}
+
 colour Colour(Input& in) {
   colour c{};
   c.X = in.Number();
@@ -230,14 +312,21 @@ void EditDisplay(int h, Input& in) {
 // Applies one edit. An edit of one tag must leave every other tag as it was, shared bodies
 // included: the bodies of all other signatures are compared before and after.
 void ApplyOne(int h, Input& in) {
-  const uint8_t kind = in.Byte() % 5;
+  const uint8_t kind = in.Byte() % 6;
   if (kind == 0) return EditHeader(h, in);
   if (kind == 3) return EditDisplay(h, in);
   const std::vector<unsigned char> before = tonix_fuzz::Serialise(h);
-  icTagSignature edited = kind == 1 ? EditTexts(h, in) : kind == 2 ? EditColorimetry(h, in) : EditToneCurves(h, in);
+  icTagSignature (*const edits[])(int, Input&) = {nullptr, EditTexts, EditColorimetry, nullptr, EditToneCurves,
+                                                  EditLookupTables};
+  const icTagSignature edited = edits[kind](h, in);
   if (before.empty()) return;
   const std::vector<unsigned char> after = tonix_fuzz::Serialise(h);
-  if (after.empty()) Fail("a profile that serialised does not after an edit of one tag");
+  if (after.empty()) {
+    // A lookup-table tag may be left unwritable between edits (a curve set with a channel
+    // still empty, a lut8 table of the wrong length); no other edit may do that.
+    if (kind == 5) return;
+    Fail("a profile that serialised does not after an edit of one tag");
+  }
   auto was = Bodies(before), is = Bodies(after);
   was.erase(edited);
   is.erase(edited);

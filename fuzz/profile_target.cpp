@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "api/lut_function_table.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
@@ -109,6 +110,89 @@ void WalkToneCurves(int h) {
   }
 }
 
+// Every getter of the seven lookup-table words, each array exactly as large as the header
+// documents it (on the heap, so that the sanitizer sees a write past it): one entry holds
+// the output count of values, a curve's entries the count Info reports, parameters 7.
+void WalkLookupTables(int h) {
+  constexpr uint64_t kMaxValues = uint64_t{1} << 20;
+  for (const TonixLutFunctions& f : TonixLutFunctionTable) {
+    int inputs = 0, grid[16] = {}, total = 0, outputs = 0;
+    icTagTypeSignature type = 0;
+    if (f.GetTagInfo(h, &inputs, grid, &total, &outputs, &type) != TONIX_OK) continue;
+    if (inputs < 0 || inputs > 16 || total < 0 || outputs < 0) Fail("lookup-table info out of range");
+    icColorSpaceSignature space = 0;
+    std::vector<double> entry(static_cast<size_t>(outputs) + (outputs == 0 ? 1 : 0));
+    for (int e : {0, total - 1, total, -1}) {
+      f.GetTagCLUTEntryInLutType(h, e, &space, entry.data());
+      f.GetTagCLUTEntryInLutAtoBType(h, e, &space, entry.data());
+    }
+    const uint64_t all = uint64_t(total) * uint64_t(outputs);
+    if (all > 0 && all <= kMaxValues) {
+      std::vector<double> values(static_cast<size_t>(all));
+      f.GetTagCLUTEntriesInLutType(h, &space, values.data());
+      f.GetTagCLUTEntriesInLutAtoBType(h, &space, values.data());
+    }
+    for (int channel = -1; channel <= 16; ++channel) {
+      using Num = int (*)(int, int, int*);
+      using All = int (*)(int, int, double*);
+      using One = int (*)(int, int, int, double*);
+      struct Side {
+        Num num;
+        All all;
+        One one;
+      } sides[] = {{f.GetTagNumInputChannelEntriesInLutType, f.GetTagInputChannelEntriesInLutType,
+                    f.GetTagInputChannelEntryInLutType},
+                   {f.GetTagNumOutputChannelEntriesInLutType, f.GetTagOutputChannelEntriesInLutType,
+                    f.GetTagOutputChannelEntryInLutType}};
+      for (const Side& side : sides) {
+        int count = 0;
+        if (side.num(h, channel, &count) != TONIX_OK) continue;
+        if (count < 0) Fail("negative table entry count");
+        std::vector<double> table(static_cast<size_t>(count) + 1);
+        side.all(h, channel, table.data());
+        double value = 0;
+        for (int e : {0, count - 1, count}) side.one(h, channel, e, &value);
+      }
+    }
+    std::vector<double> matrix(9), matrix12(12);
+    f.GetTagMatrixInLutType(h, matrix.data());
+    f.GetTagMatrixInLutAtoBType(h, matrix12.data());
+    struct Slot {
+      int (*info)(int, int, int*, icTagTypeSignature*);
+      int (*gamma)(int, int, double*);
+      int (*entries)(int, int, double*);
+      int (*entry)(int, int, int, double*);
+      int (*params)(int, int, unsigned short*, double*);
+      int (*param)(int, int, int, unsigned short*, double*);
+    } slots[] = {
+        {f.GetTagACurveInfoInLutAtoBType, f.GetTagACurveGammaInLutAtoBType, f.GetTagACurveEntriesInLutAtoBType,
+         f.GetTagACurveEntryInLutAtoBType, f.GetTagACurveParamsInLutAtoBType, f.GetTagACurveParamInLutAtoBType},
+        {f.GetTagMCurveInfoInLutAtoBType, f.GetTagMCurveGammaInLutAtoBType, f.GetTagMCurveEntriesInLutAtoBType,
+         f.GetTagMCurveEntryInLutAtoBType, f.GetTagMCurveParamsInLutAtoBType, f.GetTagMCurveParamInLutAtoBType},
+        {f.GetTagBCurveInfoInLutAtoBType, f.GetTagBCurveGammaInLutAtoBType, f.GetTagBCurveEntriesInLutAtoBType,
+         f.GetTagBCurveEntryInLutAtoBType, f.GetTagBCurveParamsInLutAtoBType, f.GetTagBCurveParamInLutAtoBType},
+    };
+    for (const Slot& slot : slots) {
+      for (int channel = -1; channel <= 16; ++channel) {
+        int count = 0;
+        icTagTypeSignature curveType = 0;
+        if (slot.info(h, channel, &count, &curveType) != TONIX_OK) continue;
+        if (count < 0) Fail("negative curve count");
+        std::vector<double> values(static_cast<size_t>(count) + 1), params(7);
+        double value = 0;
+        unsigned short functionType = 0;
+        slot.gamma(h, channel, &value);
+        slot.entries(h, channel, values.data());
+        slot.params(h, channel, &functionType, params.data());
+        for (int i : {0, count - 1, count, -1}) {
+          slot.entry(h, channel, i, &value);
+          slot.param(h, channel, i, &functionType, &value);
+        }
+      }
+    }
+  }
+}
+
 // Reads every tag of the directory through the getters that apply to its signature.
 void WalkTags(int h) {
   int count = 0;
@@ -153,6 +237,7 @@ int TonixFuzzProfile(const uint8_t* data, size_t size) {
     WalkTexts(h, size);
     WalkColorimetry(h);
     WalkToneCurves(h);
+    WalkLookupTables(h);
     WalkDisplay(h);
     std::vector<unsigned char> second = tonix_fuzz::Serialise(h);
     if (!second.empty()) {
