@@ -35,7 +35,7 @@ double DecodeFixed(icS15Fixed16Number raw) { return static_cast<double>(icFtoD(r
 int TonixSetXYZtype(int h, icTagSignature sig, double x, double y, double z) {
   if (!IsXYZAccepted(sig, x, y, z)) return TONIX_ERR_VALUE;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    auto* old = dynamic_cast<CPxlTagXYZ*>(profile.FindTag(sig));
+    CPxlTagXYZ* old = TonixFindTag<CPxlTagXYZ>(profile, sig);
     std::unique_ptr<CPxlTagXYZ> tag(old != nullptr ? new CPxlTagXYZ(*old) : new CPxlTagXYZ(1));
     if (old != nullptr) tag->SetSize(old->GetSize() + 1, true);
     icXYZNumber& entry = (*tag)[tag->GetSize() - 1];
@@ -48,10 +48,8 @@ int TonixSetXYZtype(int h, icTagSignature sig, double x, double y, double z) {
 
 int TonixGetXYZtype(int h, icTagSignature sig, int index, double* x, double* y, double* z) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTag* found = profile.FindTag(sig);
-    if (found == nullptr) return TONIX_ERR_NO_TAG;
-    auto* tag = dynamic_cast<CPxlTagXYZ*>(found);
-    if (found->GetType() != CPxlTagXYZ::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    CPxlTagXYZ* tag = nullptr;
+    if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
     if (index < 0 || static_cast<icUInt32Number>(index) >= tag->GetSize()) return TONIX_ERR_NO_TAG;
     const icXYZNumber& entry = (*tag)[static_cast<icUInt32Number>(index)];
     if (x != nullptr) *x = DecodeFixed(entry.X);
@@ -81,10 +79,8 @@ int TonixSetS15Fixed16ArrayType(int h, icTagSignature sig, int count, const doub
 int TonixGetS15Fixed16ArrayType(int h, icTagSignature sig, int index, double* value) {
   if (value == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTag* found = profile.FindTag(sig);
-    if (found == nullptr) return TONIX_ERR_NO_TAG;
-    auto* tag = dynamic_cast<CPxlTagS15Fixed16*>(found);
-    if (found->GetType() != CPxlTagS15Fixed16::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    CPxlTagS15Fixed16* tag = nullptr;
+    if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
     if (index < 0 || static_cast<icUInt32Number>(index) >= tag->GetSize()) return TONIX_ERR_INDEX;
     *value = DecodeFixed((*tag)[static_cast<icUInt32Number>(index)]);
     return TONIX_OK;

@@ -41,6 +41,15 @@ Tag* TonixFindTag(CPxlProfile& profile, icTagSignature sig) {
   return dynamic_cast<Tag*>(found);
 }
 
+// The tag under `sig` as class `Tag` into `tag`: TONIX_OK, TONIX_ERR_NO_TAG when there is no
+// tag, TONIX_ERR_TAG_TYPE when it is of another type.
+template <class Tag>
+int TonixFindTagAs(CPxlProfile& profile, icTagSignature sig, Tag*& tag) {
+  if (profile.FindTag(sig) == nullptr) return TONIX_ERR_NO_TAG;
+  tag = TonixFindTag<Tag>(profile, sig);
+  return tag != nullptr ? TONIX_OK : TONIX_ERR_TAG_TYPE;
+}
+
 // The same tag, made the signature's own for an edit in place: when other signatures share
 // it, `sig` gets a copy first, so they keep reading what they read. Ask for it only once
 // the edit is sure to happen, so that a call that changes nothing keeps shared bodies shared.

@@ -62,10 +62,8 @@ template <class Tag>
 int GetPlainText(int h, icTagSignature sig, char* buffer) {
   if (buffer == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTag* found = profile.FindTag(sig);
-    if (found == nullptr) return TONIX_ERR_NO_TAG;
-    auto* tag = dynamic_cast<Tag*>(found);
-    if (found->GetType() != Tag::kType || tag == nullptr) return TONIX_ERR_TAG_TYPE;
+    Tag* tag = nullptr;
+    if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
     std::strcpy(buffer, tag->GetText());
     return TONIX_OK;
   });
