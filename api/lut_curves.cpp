@@ -1,95 +1,242 @@
-// The A, M and B curves and the 3x4 matrix of the lookup-table tags.
+// The A, M and B curves and the 3x4 matrix of the lookup-table tags. A curve is addressed by
+// slot (A, M or B) and channel and crosses the interface as a tone curve does (curve_access.h).
+// Setters check everything first and take the tag for an edit only once the edit will
+// happen, so a refused call changes nothing and a body shared with other signatures stays
+// theirs.
+#include "api/curve_access.h"
 #include "api/lut_internal.h"
+#include "core/convert.h"
 
-int TonixGetXToYTagCurveInfo(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int* count, icTagTypeSignature* type) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)count;
-  (void)type;
-  return TONIX_ERR_FAILED;
+namespace {
+
+bool IsSlot(LutXtoYCurve slot) { return slot == kLutCurveA || slot == kLutCurveM || slot == kLutCurveB; }
+
+// Channels of a slot: A curves follow the outputs when the matrix is on the input side and
+// the inputs otherwise, M and B curves the other way round.
+int SlotChannels(const CPxlMBB& tag, LutXtoYCurve slot) {
+  return slot == kLutCurveA ? tag.SlotsA() : tag.SlotsMB();
 }
 
+// The slot's curve array, or null when it has none.
+CPxlCurveSet* CurvesOf(const CPxlMBB& tag, LutXtoYCurve slot) {
+  switch (slot) {
+    case kLutCurveA:
+      return tag.GetCurvesA();
+    case kLutCurveM:
+      return tag.GetCurvesM();
+    case kLutCurveB:
+      return tag.GetCurvesB();
+  }
+  return nullptr;
+}
+
+// The slot's curve array, made (with every position empty) when missing.
+CPxlCurveSet* NewCurvesOf(CPxlMBB& tag, LutXtoYCurve slot) {
+  switch (slot) {
+    case kLutCurveA:
+      return tag.NewCurvesA();
+    case kLutCurveM:
+      return tag.NewCurvesM();
+    case kLutCurveB:
+      return tag.NewCurvesB();
+  }
+  return nullptr;
+}
+
+// The lookup-table tag under `sig`: TONIX_ERR_NO_TAG when there is no tag, TONIX_ERR_TAG_TYPE
+// when it is of another kind.
+int FindLut(CPxlProfile& profile, icTagSignature sig, CPxlMBB*& tag) {
+  if (profile.FindTag(sig) == nullptr) return TONIX_ERR_NO_TAG;
+  tag = TonixFindLutTag(profile, sig);
+  return tag == nullptr ? TONIX_ERR_TAG_TYPE : TONIX_OK;
+}
+
+// The checks every curve accessor makes after the handle, in order: the tag (FindLut), the
+// slot (TONIX_ERR_NO_TAG) and the channel (TONIX_ERR_INDEX).
+int FindCurvePosition(CPxlProfile& profile, icTagSignature sig, LutXtoYCurve slot, int channel, CPxlMBB*& tag) {
+  if (int rc = FindLut(profile, sig, tag)) return rc;
+  if (!IsSlot(slot)) return TONIX_ERR_NO_TAG;
+  if (channel < 0 || channel >= SlotChannels(*tag, slot)) return TONIX_ERR_INDEX;
+  return TONIX_OK;
+}
+
+// The curve at a position, after FindCurvePosition: TONIX_ERR_NO_TAG when the slot has no
+// curve array, TONIX_ERR_TAG_TYPE when the position is empty.
+int FindLutCurve(CPxlProfile& profile, icTagSignature sig, LutXtoYCurve slot, int channel, CPxlCurve*& curve) {
+  CPxlMBB* tag = nullptr;
+  if (int rc = FindCurvePosition(profile, sig, slot, channel, tag)) return rc;
+  CPxlCurveSet* set = CurvesOf(*tag, slot);
+  if (set == nullptr) return TONIX_ERR_NO_TAG;
+  curve = set->at(static_cast<size_t>(channel)).get();
+  return curve == nullptr ? TONIX_ERR_TAG_TYPE : TONIX_OK;
+}
+
+// `curve` as the class of its type signature, or null.
+template <class Curve>
+Curve* As(CPxlCurve* curve) {
+  return curve->GetType() == Curve::kType ? dynamic_cast<Curve*>(curve) : nullptr;
+}
+
+// Puts `curve` at a position that passed FindCurvePosition, in the signature's own copy of
+// the tag, making the slot's curve array when missing; the curve that was there is destroyed.
+int PutLutCurve(CPxlProfile& profile, icTagSignature sig, LutXtoYCurve slot, int channel,
+                std::unique_ptr<CPxlCurve> curve) {
+  CPxlMBB* tag = TonixEditLutTag(profile, sig);
+  if (tag == nullptr) return TONIX_ERR_FAILED;
+  NewCurvesOf(*tag, slot)->at(static_cast<size_t>(channel)) = std::move(curve);
+  return TONIX_OK;
+}
+
+// The parametric curve at a position for the parameter getters: TONIX_ERR_NO_TAG for a curve
+// of another type, TONIX_ERR_FAILED for one whose parameters are not handed out.
+int FindLutParameters(CPxlProfile& profile, icTagSignature sig, LutXtoYCurve slot, int channel,
+                      CPxlTagParametricCurve*& para) {
+  CPxlCurve* curve = nullptr;
+  if (int rc = FindLutCurve(profile, sig, slot, channel, curve)) return rc;
+  para = As<CPxlTagParametricCurve>(curve);
+  if (para == nullptr) return TONIX_ERR_NO_TAG;
+  return TonixHasKnownParams(*para) ? TONIX_OK : TONIX_ERR_FAILED;
+}
+
+}  // namespace
+
+// The curve's type, always written once the curve is found, and its entry count ('curv') or
+// parameter count ('para'); `count` may be null.
+int TonixGetXToYTagCurveInfo(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int* count,
+                             icTagTypeSignature* type) {
+  if (type == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlCurve* curve = nullptr;
+    if (int rc = FindLutCurve(profile, sig, slot, channel, curve)) return rc;
+    *type = curve->GetType();
+    if (count == nullptr) return TONIX_OK;
+    if (CPxlTagCurve* table = As<CPxlTagCurve>(curve)) {
+      *count = static_cast<int>(table->GetSize());
+      return TONIX_OK;
+    }
+    if (CPxlTagParametricCurve* para = As<CPxlTagParametricCurve>(curve)) {
+      *count = para->GetNumParam();
+      return TONIX_OK;
+    }
+    return TONIX_ERR_NO_TAG;
+  });
+}
+
+// A one-entry curveType, or a parametric curve of function type 0 (its one parameter).
 int TonixGetXToYTagCurveGamma(int h, icTagSignature sig, LutXtoYCurve slot, int channel, double* gamma) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)gamma;
-  return TONIX_ERR_FAILED;
+  if (gamma == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlCurve* curve = nullptr;
+    if (int rc = FindLutCurve(profile, sig, slot, channel, curve)) return rc;
+    if (CPxlTagCurve* table = As<CPxlTagCurve>(curve)) {
+      if (table->GetSize() != 1) return TONIX_ERR_NO_TAG;
+      *gamma = TonixCurveValue(*table, 0);
+      return TONIX_OK;
+    }
+    CPxlTagParametricCurve* para = As<CPxlTagParametricCurve>(curve);
+    if (para == nullptr || para->GetFunctionType() != 0 || para->GetNumParam() != 1) return TONIX_ERR_NO_TAG;
+    *gamma = TonixParamValue(*para, 0);
+    return TONIX_OK;
+  });
 }
 
+// `values` holds as many doubles as the curve has entries.
 int TonixGetXToYTagCurveEntries(int h, icTagSignature sig, LutXtoYCurve slot, int channel, double* values) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)values;
-  return TONIX_ERR_FAILED;
+  if (values == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlCurve* curve = nullptr;
+    if (int rc = FindLutCurve(profile, sig, slot, channel, curve)) return rc;
+    CPxlTagCurve* table = As<CPxlTagCurve>(curve);
+    if (table == nullptr) return TONIX_ERR_NO_TAG;
+    TonixCopyCurveValues(*table, values);
+    return TONIX_OK;
+  });
 }
 
 int TonixGetXToYTagCurveEntry(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int entry, double* value) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)entry;
-  (void)value;
-  return TONIX_ERR_FAILED;
+  if (value == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlCurve* curve = nullptr;
+    if (int rc = FindLutCurve(profile, sig, slot, channel, curve)) return rc;
+    CPxlTagCurve* table = As<CPxlTagCurve>(curve);
+    if (table == nullptr) return TONIX_ERR_NO_TAG;
+    if (entry < 0 || static_cast<icUInt32Number>(entry) >= table->GetSize()) return TONIX_ERR_INDEX;
+    *value = TonixCurveValue(*table, static_cast<icUInt32Number>(entry));
+    return TONIX_OK;
+  });
 }
 
-int TonixGetXToYTagCurveParams(int h, icTagSignature sig, LutXtoYCurve slot, int channel, unsigned short* functionType, double* params) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)functionType;
-  (void)params;
-  return TONIX_ERR_FAILED;
+// `params` holds as many doubles as the curve has parameters: at most 7. Both pointers are
+// optional.
+int TonixGetXToYTagCurveParams(int h, icTagSignature sig, LutXtoYCurve slot, int channel,
+                               unsigned short* functionType, double* params) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagParametricCurve* para = nullptr;
+    if (int rc = FindLutParameters(profile, sig, slot, channel, para)) return rc;
+    if (params != nullptr) TonixCopyParamValues(*para, params);
+    if (functionType != nullptr) *functionType = para->GetFunctionType();
+    return TONIX_OK;
+  });
 }
 
-int TonixGetXToYTagCurveParam(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int param, unsigned short* functionType, double* value) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)param;
-  (void)functionType;
-  (void)value;
-  return TONIX_ERR_FAILED;
+int TonixGetXToYTagCurveParam(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int param,
+                              unsigned short* functionType, double* value) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTagParametricCurve* para = nullptr;
+    if (int rc = FindLutParameters(profile, sig, slot, channel, para)) return rc;
+    if (param < 0 || param >= para->GetNumParam()) return TONIX_ERR_INDEX;
+    if (value != nullptr) *value = TonixParamValue(*para, param);
+    if (functionType != nullptr) *functionType = para->GetFunctionType();
+    return TONIX_OK;
+  });
 }
 
-int TonixSetLutXtoYTypeCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int count, const double* values) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)count;
-  (void)values;
-  return TONIX_ERR_FAILED;
+// count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples in [0, 1]. The
+// values are checked before the handle.
+int TonixSetLutXtoYTypeCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int count,
+                             const double* values) {
+  if (int rc = TonixCheckCurveValues(count, values)) return rc;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlMBB* tag = nullptr;
+    if (int rc = FindCurvePosition(profile, sig, slot, channel, tag)) return rc;
+    return PutLutCurve(profile, sig, slot, channel, TonixNewCurve(count, values));
+  });
 }
 
-int TonixSetLutXtoYTypeParamCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel, unsigned short functionType, const double* params) {
-  (void)h;
-  (void)sig;
-  (void)slot;
-  (void)channel;
-  (void)functionType;
-  (void)params;
-  return TONIX_ERR_FAILED;
+// `params` holds the 1, 3, 4, 5 or 7 parameters of `functionType`; checked before the handle.
+int TonixSetLutXtoYTypeParamCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel,
+                                  unsigned short functionType, const double* params) {
+  if (int rc = TonixCheckCurveParams(functionType, params)) return rc;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlMBB* tag = nullptr;
+    if (int rc = FindCurvePosition(profile, sig, slot, channel, tag)) return rc;
+    return PutLutCurve(profile, sig, slot, channel, TonixNewParametricCurve(functionType, params));
+  });
 }
 
+// Twelve values: e0 to e8 by rows, then the offsets e9 to e11, kept in single precision. A new
+// matrix object uses its offsets; an existing one keeps its use-offsets flag.
 int TonixSetLutXtoYTypeMatrix(int h, icTagSignature sig, const double* matrix) {
-  (void)h;
-  (void)sig;
-  (void)matrix;
-  return TONIX_ERR_FAILED;
+  if (matrix == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlMBB* found = nullptr;
+    if (int rc = FindLut(profile, sig, found)) return rc;
+    CPxlMBB* tag = TonixEditLutTag(profile, sig);
+    if (tag == nullptr) return TONIX_ERR_FAILED;
+    CPxlMatrix* target = tag->NewMatrix();
+    for (int i = 0; i < 12; ++i) target->m_e[i] = icNarrowToFloat(matrix[i]);
+    return TONIX_OK;
+  });
 }
 
 int TonixGetLutXtoYTypeMatrix(int h, icTagSignature sig, double* matrix) {
-  (void)h;
-  (void)sig;
-  (void)matrix;
-  return TONIX_ERR_FAILED;
+  if (matrix == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlMBB* tag = nullptr;
+    if (int rc = FindLut(profile, sig, tag)) return rc;
+    const CPxlMatrix* source = tag->GetMatrix();
+    if (source == nullptr) return TONIX_ERR_TAG_TYPE;
+    for (int i = 0; i < 12; ++i) matrix[i] = static_cast<double>(source->m_e[i]);
+    return TONIX_OK;
+  });
 }

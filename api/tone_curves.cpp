@@ -1,56 +1,26 @@
 // Red, green and blue tone curves ('rTRC', 'gTRC', 'bTRC') set and read by profile handle.
 // Every exported function fixes the tag signature and forwards to a function below that
 // takes it as an argument; setters always replace the tag by a new one.
-#include <cmath>
 #include <memory>
 
+#include "api/curve_access.h"
 #include "api/registry.h"
-#include "core/convert.h"
-#include "tags/tag_curve.h"
-#include "tags/tag_parametric_curve.h"
 
 namespace {
 
-// An entry of a curve as callers see it: the gamma itself for a one-entry curve.
-double CurveValue(const CPxlTagCurve& curve, icUInt32Number index) {
-  return curve.GetSize() == 1 ? curve.GetGamma() : static_cast<double>(curve.GetData()[index]);
-}
-
 // count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples in [0, 1].
 int TonixSetCurveType(int h, icTagSignature sig, int count, const double* values) {
-  if (count < 0) return TONIX_ERR_VALUE;
-  if (count > 0 && values == nullptr) return TONIX_ERR_FAILED;
-  // A gamma is stored as u8Fixed8: one it cannot hold would change when written.
-  if (count == 1 && !icIsCurveGamma(values[0])) return TONIX_ERR_VALUE;
-  if (count > 1) {
-    for (int i = 0; i < count; ++i) {
-      if (!(values[i] >= 0.0 && values[i] <= 1.0)) return TONIX_ERR_VALUE;  // NaN too
-    }
-  }
+  if (int rc = TonixCheckCurveValues(count, values)) return rc;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::unique_ptr<CPxlTagCurve> curve(new CPxlTagCurve(count));
-    if (count == 1) {
-      curve->SetGamma(icNarrowToFloat(values[0]));
-    } else {
-      for (int i = 0; i < count; ++i) curve->GetData()[i] = static_cast<float>(values[i]);
-    }
-    return TonixReplaceTag(profile, sig, std::move(curve));
+    return TonixReplaceTag(profile, sig, TonixNewCurve(count, values));
   });
 }
 
 // `params` holds the 1, 3, 4, 5 or 7 parameters of `functionType`.
 int TonixSetParamCurveType(int h, icTagSignature sig, unsigned short functionType, const double* params) {
-  if (functionType > 4) return TONIX_ERR_VALUE;
-  if (params == nullptr) return TONIX_ERR_FAILED;
-  int count = CPxlTagParametricCurve::ParamCount(functionType);
-  for (int i = 0; i < count; ++i) {
-    if (!std::isfinite(params[i])) return TONIX_ERR_VALUE;
-  }
+  if (int rc = TonixCheckCurveParams(functionType, params)) return rc;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::unique_ptr<CPxlTagParametricCurve> curve(new CPxlTagParametricCurve);
-    curve->SetFunctionType(functionType);
-    for (int i = 0; i < count; ++i) curve->GetParams()[i] = icDtoF(icNarrowToFloat(params[i]));
-    return TonixReplaceTag(profile, sig, std::move(curve));
+    return TonixReplaceTag(profile, sig, TonixNewParametricCurve(functionType, params));
   });
 }
 
@@ -70,7 +40,7 @@ int TonixGetCurveTypeEntries(int h, icTagSignature sig, double* values) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagCurve* curve = TonixFindTag<CPxlTagCurve>(profile, sig);
     if (curve == nullptr) return TONIX_ERR_NO_TAG;
-    for (icUInt32Number i = 0; i < curve->GetSize(); ++i) values[i] = CurveValue(*curve, i);
+    TonixCopyCurveValues(*curve, values);
     return TONIX_OK;
   });
 }
@@ -82,20 +52,17 @@ int TonixGetCurveTypeEntry(int h, icTagSignature sig, int index, double* value) 
     if (curve == nullptr || index < 0 || static_cast<icUInt32Number>(index) >= curve->GetSize()) {
       return TONIX_ERR_NO_TAG;
     }
-    *value = CurveValue(*curve, static_cast<icUInt32Number>(index));
+    *value = TonixCurveValue(*curve, static_cast<icUInt32Number>(index));
     return TONIX_OK;
   });
 }
 
 // The parametric curve under `sig` for the parameter getters: TONIX_ERR_NO_TAG when there is
-// none, TONIX_ERR_FAILED when its function type is not 0 to 4. A file may give an unknown
-// type any number of parameters, and callers size their arrays for the seven at most that
-// the known types have, so such a curve's parameters are never handed out.
+// none, TONIX_ERR_FAILED when its parameters are not to be handed out (TonixHasKnownParams).
 int FindParameters(CPxlProfile& profile, icTagSignature sig, CPxlTagParametricCurve*& curve) {
   curve = TonixFindTag<CPxlTagParametricCurve>(profile, sig);
   if (curve == nullptr) return TONIX_ERR_NO_TAG;
-  if (CPxlTagParametricCurve::ParamCount(curve->GetFunctionType()) == 0) return TONIX_ERR_FAILED;
-  return TONIX_OK;
+  return TonixHasKnownParams(*curve) ? TONIX_OK : TONIX_ERR_FAILED;
 }
 
 int TonixGetParamCurveTypeNumEntries(int h, icTagSignature sig, int* count, unsigned short* functionType) {
@@ -113,9 +80,7 @@ int TonixGetParamCurveTypeEntries(int h, icTagSignature sig, double* params, uns
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagParametricCurve* curve = nullptr;
     if (int rc = FindParameters(profile, sig, curve)) return rc;
-    if (params != nullptr) {
-      for (int i = 0; i < curve->GetNumParam(); ++i) params[i] = icFtoD(curve->GetParams()[i]);
-    }
+    if (params != nullptr) TonixCopyParamValues(*curve, params);
     if (functionType != nullptr) *functionType = curve->GetFunctionType();
     return TONIX_OK;
   });
@@ -126,7 +91,7 @@ int TonixGetParamCurveTypeEntry(int h, icTagSignature sig, int index, double* va
     CPxlTagParametricCurve* curve = nullptr;
     if (int rc = FindParameters(profile, sig, curve)) return rc;
     if (index < 0 || index >= curve->GetNumParam()) return TONIX_ERR_INDEX;
-    if (value != nullptr) *value = icFtoD(curve->GetParams()[index]);
+    if (value != nullptr) *value = TonixParamValue(*curve, index);
     if (functionType != nullptr) *functionType = curve->GetFunctionType();
     return TONIX_OK;
   });
