@@ -41,18 +41,21 @@ bool WriteTables(CPxlIO* stream, const CPxlCurveSet& set, icUInt32Number entries
   return true;
 }
 
-// The smallest entry count of the curveType tables of `set`, or false when a slot is empty or
-// holds another curve type.
-bool SmallestTable(const CPxlCurveSet* set, icUInt32Number& smallest, icUInt32Number& first) {
+// The entry count that every table of `set` has, or false when a slot is empty, holds
+// another curve type, or the tables differ in length.
+bool CommonTableSize(const CPxlCurveSet* set, icUInt32Number& entries) {
   if (set == nullptr || set->empty()) return false;
   for (size_t i = 0; i < set->size(); ++i) {
     auto* curve = dynamic_cast<const CPxlTagCurve*>((*set)[i].get());
     if (curve == nullptr || curve->GetType() != icSigCurveType) return false;
-    if (i == 0) smallest = first = curve->GetSize();
-    if (curve->GetSize() < smallest) smallest = curve->GetSize();
+    if (i == 0) entries = curve->GetSize();
+    if (curve->GetSize() != entries) return false;
   }
   return true;
 }
+
+// A table of lut16Type spans its input with two entries at least.
+constexpr icUInt32Number kLut16MinEntries = 2;
 
 }  // namespace
 
@@ -90,8 +93,9 @@ bool CPxlTagLutTable::Read(unsigned int size, CPxlIO* stream) {
   if (m_nSampleBytes == 2 && !body.Read16(entries, 2)) return false;
   const icUInt8Number inputs = counts[0], outputs = counts[1], grid = counts[2];
   m_nReservedByte = counts[3];
-  // A grid needs two points on every input to span it.
+  // A grid needs two points on every input to span it, and so does a table.
   if (inputs == 0 || inputs > CPxlCLUT::kMaxInputs || outputs == 0 || grid < 2) return false;
+  if (entries[0] < kLut16MinEntries || entries[1] < kLut16MinEntries) return false;
   Init(inputs, outputs);
 
   if (!ReadTables(body, *NewCurvesB(), entries[0], m_nSampleBytes)) return false;
@@ -108,16 +112,11 @@ bool CPxlTagLutTable::Read(unsigned int size, CPxlIO* stream) {
 }
 
 bool CPxlTagLutTable::TableSizes(icUInt32Number& inputEntries, icUInt32Number& outputEntries) const {
-  icUInt32Number smallestIn = 0, smallestOut = 0;
-  if (!SmallestTable(m_CurvesB.get(), smallestIn, inputEntries)) return false;
-  if (!SmallestTable(m_CurvesA.get(), smallestOut, outputEntries)) return false;
+  if (!CommonTableSize(m_CurvesB.get(), inputEntries) || !CommonTableSize(m_CurvesA.get(), outputEntries)) return false;
   if (m_CurvesB->size() != m_nInput || m_CurvesA->size() != m_nOutput) return false;
-  if (m_nSampleBytes == 1) {
-    return smallestIn == kLut8Entries && inputEntries == kLut8Entries && smallestOut == kLut8Entries &&
-           outputEntries == kLut8Entries;
-  }
-  return smallestIn >= inputEntries && smallestOut >= outputEntries && inputEntries <= 0xFFFF &&
-         outputEntries <= 0xFFFF;
+  if (m_nSampleBytes == 1) return inputEntries == kLut8Entries && outputEntries == kLut8Entries;
+  auto fits = [](icUInt32Number n) { return n >= kLut16MinEntries && n <= 0xFFFF; };
+  return fits(inputEntries) && fits(outputEntries);
 }
 
 bool CPxlTagLutTable::Write(CPxlIO* stream) {

@@ -22,8 +22,8 @@ class CPxlTagLutTable : public CPxlMBB {
   void SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Writes the matrix object, or the stored matrix when there is none. Fails, writing
-  // nothing, unless both table sets and the CLUT exist, every slot holds a curveType (of
-  // exactly 256 entries for lut8Type, of at least the first table's entries for lut16Type)
+  // nothing, unless both table sets and the CLUT exist, every slot holds a curveType, the
+  // tables of a side are equally long (256 entries for lut8Type, 2 to 65535 for lut16Type),
   // and the CLUT has this tag's channel counts and one grid size on every input.
   bool Write(CPxlIO* stream) override;
 
