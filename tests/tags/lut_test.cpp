@@ -84,6 +84,18 @@ TEST(LutTable, MatrixIsKeptAndAppliesToXYZInput) {
   }
 }
 
+// Every table of a side has the same length: a shorter or longer one makes the tag unwritable
+// instead of cutting the others to its length.
+TEST(LutTable, TablesOfASideAreEquallyLong) {
+  for (uint32_t entries : {8u, 32u}) {
+    std::unique_ptr<CPxlTag> tag = ReadTag(LutTable("mft2", 2, 3, 3, kIdentity, 16));
+    ASSERT_NE(tag, nullptr);
+    auto& lut = dynamic_cast<CPxlTagLut16&>(*tag);
+    (*lut.GetCurvesB())[0].reset(new CPxlTagCurve(static_cast<int>(entries)));
+    EXPECT_EQ(WriteTag(lut), Bytes{}) << entries;
+  }
+}
+
 TEST(LutTable, CopiesAreDeepAndKeepTheirClass) {
   std::unique_ptr<CPxlTag> tag = ReadTag(LutTable("mft2", 2, 3, 3, kDoubling, 16));
   ASSERT_NE(tag, nullptr);
@@ -226,6 +238,7 @@ TEST(LookupTables, BadBodiesDoNotRead) {
          b[48] = b[49] = 0xFF;
          return b;
        }()},
+      {"lut16 with one-entry tables", LutTable("mft2", 1, 1, 2, kIdentity, 1)},
       {"lut16 of 16 inputs of 255 points", [] {
          Bytes b = LutTable("mft2", 16, 1, 2, kIdentity, 2);
          b[10] = 255;
