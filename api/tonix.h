@@ -258,9 +258,10 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
  *
  * TagBasic makes the tag: type 'mft1' (lut8, one grid size gridPoints[0], 256-entry identity
  * tables, identity matrix, zero CLUT), 'mft2' (lut16, two-entry tables) or 'mAB '/'mBA '
- * (the class follows the tag: lutAtoB for A2B, lutBtoA for B2A and 'gamt'; a CLUT with
- * gridPoints[i] points on input i when gridPoints is not null, precision 1 or 2; no curves
- * and no matrix). A refused call keeps the tag that was there. TagInfo reports the counts,
+ * (the class follows the tag: lutAtoB for A2B, lutBtoA for B2A, and for 'gamt' the class the
+ * type names; a CLUT with gridPoints[i] (2 to 255) points on input i when gridPoints is not
+ * null, precision 1 or 2; no curves and no matrix). Inputs are 1 to 16, outputs 1 to 255. A
+ * refused call keeps the tag that was there. TagInfo reports the counts,
  * the grid and the tag's type (also when it fails); a lutAtoB or lutBtoA tag without a CLUT
  * reports grid sizes and a total of 0.
  *
