@@ -1,4 +1,5 @@
 // Applies setter calls decoded from the input to a profile, then serialises and reloads it.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -176,6 +177,12 @@ icTagSignature EditLookupTables(int h, Input& in) {
       if (in.Byte() < 16) points[in.Byte() % 16] = in.Byte();
       const int ins = in.Byte() < 240 ? 1 + in.Byte() % 4 : in.Byte() % 20;
       const int outs = in.Byte() < 240 ? 1 + in.Byte() % 4 : in.Byte() % 20 - 1;
+      // A table the fuzzer's memory limit holds (the library takes any that fits in memory);
+      // lut8 and lut16 use the first grid size on every input, so the largest one counts.
+      uint64_t largest = 1, samples = outs > 0 ? static_cast<uint64_t>(outs) : 1;
+      for (int i = 0; i < ins && i < 16; ++i) largest = std::max<uint64_t>(largest, static_cast<uint64_t>(points[i]));
+      for (int i = 0; i < ins && i < 16 && samples <= (1u << 20); ++i) samples *= largest;
+      if (samples > (1u << 20)) break;
       f.SetTagBasic(h, ins, (in.Byte() & 7) ? points : nullptr, outs, kTypes[in.Byte() % 5], in.Byte() % 4);
       break;
     }

@@ -77,7 +77,7 @@ bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
     if (offset >= size) return false;
   }
   const icUInt8Number inputs = counts[0], outputs = counts[1];
-  if (inputs == 0 || outputs == 0) return false;
+  if (inputs == 0 || inputs > CPxlCLUT::kMaxInputs || outputs == 0) return false;
   Init(inputs, outputs);
 
   if (offsets[kCurvesB] != 0 && !ReadCurveSet(body, offsets[kCurvesB], *NewCurvesB())) return false;
@@ -91,7 +91,7 @@ bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
   }
   if (offsets[kCurvesM] != 0 && !ReadCurveSet(body, offsets[kCurvesM], *NewCurvesM())) return false;
   if (offsets[kClut] != 0) {
-    if (inputs > CPxlCLUT::kMaxInputs || !body.Seek(offsets[kClut])) return false;
+    if (!body.Seek(offsets[kClut])) return false;
     std::unique_ptr<CPxlCLUT> clut(new CPxlCLUT(inputs, outputs, 2));
     if (!clut->Read(static_cast<unsigned>(body.Left()), stream)) return false;
     m_CLUT = std::move(clut);

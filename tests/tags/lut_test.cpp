@@ -251,6 +251,7 @@ TEST(LookupTables, BadBodiesDoNotRead) {
        }()},
       {"an offset not below the tag size", withHead("mAB ", 1, 1, {0, 0, 0, 0, 40})},
       {"no input", withHead("mAB ", 0, 1, {0, 0, 0, 0, 0})},
+      {"17 inputs, even without a CLUT", withHead("mAB ", 17, 1, {0, 0, 0, 0, 0})},
       {"no output", withHead("mBA ", 1, 0, {0, 0, 0, 0, 0})},
       {"a CLUT of 17 inputs", [&] {
          BodyBuilder b = withHead("mAB ", 17, 1, {0, 0, 0, 32, 0});
