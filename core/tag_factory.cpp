@@ -3,7 +3,10 @@
 // kTagTypes.
 #include "core/signatures.h"
 #include "core/tag.h"
+#include "tags/chromaticity.h"
+#include "tags/data.h"
 #include "tags/date_time.h"
+#include "tags/measurement.h"
 #include "tags/multi_localized_unicode.h"
 #include "tags/num_array.h"
 #include "tags/signature.h"
@@ -13,6 +16,7 @@
 #include "tags/tag_parametric_curve.h"
 #include "tags/text.h"
 #include "tags/text_description.h"
+#include "tags/viewing_conditions.h"
 #include "tags/xyz.h"
 
 namespace {
@@ -48,6 +52,10 @@ const TagTypeRow kTagTypes[] = {
     {CPxlTagLut16::kType, NewTag<CPxlTagLut16>},
     {CPxlTagLutAtoB::kType, NewTag<CPxlTagLutAtoB>},
     {CPxlTagLutBtoA::kType, NewTag<CPxlTagLutBtoA>},
+    {CPxlTagMeasurement::kType, NewTag<CPxlTagMeasurement>},
+    {CPxlTagViewingConditions::kType, NewTag<CPxlTagViewingConditions>},
+    {CPxlTagChromaticity::kType, NewTag<CPxlTagChromaticity>},
+    {CPxlTagData::kType, NewTag<CPxlTagData>},
     {0, nullptr},  // end of table
 };
 

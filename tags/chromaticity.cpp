@@ -1,0 +1,38 @@
+#include "tags/chromaticity.h"
+
+#include <algorithm>
+
+static_assert(sizeof(CPxlTagChromaticity::Channel) == CPxlTagChromaticity::kChannelSize,
+              "channels are read and written as runs of 32-bit numbers");
+
+CPxlTagChromaticity::CPxlTagChromaticity(icUInt16Number channels)
+    : m_Channels(std::max(channels, kMinNewChannels), Channel{0, 0}) {}
+
+void CPxlTagChromaticity::SetSize(icUInt16Number count, bool zeroNew) {
+  (void)zeroNew;  // new channels are always value-initialised (zero)
+  if (count == m_Channels.size()) return;
+  m_Channels.resize(count, Channel{0, 0});
+}
+
+bool CPxlTagChromaticity::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  icUInt16Number layout[2];  // declared channel count, colorant type
+  if (size < kMinSize || !body.ReadHead(type, m_nReserved) || !body.Read16(layout, 2)) return false;
+  // A partial channel at the end is not read, nor are channels the count could not declare.
+  const uint64_t count = std::min<uint64_t>(body.Left() / kChannelSize, kMaxChannels);
+  if (count < layout[0] || !body.HasValues(count, kChannelSize)) return false;
+  std::vector<Channel> channels(static_cast<size_t>(count));
+  if (!body.Read32(channels.data(), 2 * count)) return false;
+  m_nColorantType = layout[1];
+  m_Channels.swap(channels);
+  return true;
+}
+
+bool CPxlTagChromaticity::Write(CPxlIO* stream) {
+  if (stream == nullptr || m_Channels.empty()) return false;
+  icUInt16Number layout[2] = {GetSize(), m_nColorantType};
+  const int values = static_cast<int>(2 * m_Channels.size());
+  return icWriteTagHead(stream, GetType(), m_nReserved) && stream->Write16(layout, 2) == 2 &&
+         stream->Write32(m_Channels.data(), values) == values;
+}
