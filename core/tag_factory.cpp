@@ -9,6 +9,9 @@
 #include "tags/measurement.h"
 #include "tags/multi_localized_unicode.h"
 #include "tags/num_array.h"
+#include "tags/profile_seq_desc.h"
+#include "tags/profile_seq_id.h"
+#include "tags/response_curve.h"
 #include "tags/signature.h"
 #include "tags/tag_curve.h"
 #include "tags/tag_lut_ab.h"
@@ -56,6 +59,9 @@ const TagTypeRow kTagTypes[] = {
     {CPxlTagViewingConditions::kType, NewTag<CPxlTagViewingConditions>},
     {CPxlTagChromaticity::kType, NewTag<CPxlTagChromaticity>},
     {CPxlTagData::kType, NewTag<CPxlTagData>},
+    {CPxlTagProfileSeqDesc::kType, NewTag<CPxlTagProfileSeqDesc>},
+    {CPxlTagProfileSequenceId::kType, NewTag<CPxlTagProfileSequenceId>},
+    {CPxlTagResponseCurveSet16::kType, NewTag<CPxlTagResponseCurveSet16>},
     {0, nullptr},  // end of table
 };
 

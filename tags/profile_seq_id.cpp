@@ -1,0 +1,86 @@
+#include "tags/profile_seq_id.h"
+
+#include <climits>
+
+namespace {
+
+// The bytes `desc` takes when written: what the entry budget counts.
+uint64_t WrittenSize(const CPxlTagMultiLocalizedUnicode& desc) {
+  uint64_t bytes = CPxlTagMultiLocalizedUnicode::kHeaderSize;
+  for (const CPxlLocalizedUnicode& record : desc.m_Strings) {
+    bytes += CPxlTagMultiLocalizedUnicode::kRecordSize + uint64_t{2} * record.GetLength();
+  }
+  return bytes;
+}
+
+}  // namespace
+
+bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table) {
+  std::vector<icUInt32Number> pairs;
+  if (!body.ReadArray(pairs, 2 * count)) return false;
+  table.resize(static_cast<size_t>(count));
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i] = {pairs[2 * i], pairs[2 * i + 1]};
+    if (uint64_t{table[i].offset} + table[i].size > body.Size()) return false;
+  }
+  return true;
+}
+
+// ---- CPxlProfileIdDesc ---------------------------------------------------------------------
+
+bool CPxlProfileIdDesc::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader entry(stream, size);
+  return size >= kIdSize && entry.Read8(m_profileID.ID8, kIdSize) && m_desc.Read(size - kIdSize, stream);
+}
+
+bool CPxlProfileIdDesc::Write(CPxlIO* stream) {
+  return stream != nullptr && stream->Write8(m_profileID.ID8, kIdSize) == static_cast<int>(kIdSize) &&
+         m_desc.Write(stream);
+}
+
+// ---- CPxlTagProfileSequenceId --------------------------------------------------------------
+
+bool CPxlTagProfileSequenceId::Read(unsigned int size, CPxlIO* stream) {
+  m_Entries.clear();
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  icUInt32Number count = 0;
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || !body.Read32(&count, 1)) return false;
+  std::vector<icPositionNumber> table;
+  if (!icReadPositionTable(body, count, table)) return false;
+
+  const uint64_t budget = kBudgetFactor * size;
+  uint64_t spent = 0;
+  for (const icPositionNumber& position : table) {
+    CPxlProfileIdDesc entry;
+    if (!body.Seek(position.offset) || !entry.Read(position.size, stream)) return false;
+    spent += CPxlProfileIdDesc::kIdSize + WrittenSize(entry.m_desc);
+    if (spent > budget) return false;
+    m_Entries.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool CPxlTagProfileSequenceId::Write(CPxlIO* stream) {
+  // The table is written with one call, so its values must be countable in an int.
+  if (stream == nullptr || m_Entries.size() > INT_MAX / 2) return false;
+  const int start = stream->Tell();
+  icUInt32Number count = static_cast<icUInt32Number>(m_Entries.size());
+  if (start < 0 || !icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write32(&count, 1) != 1) return false;
+  const int tableStart = stream->Tell();
+  std::vector<icUInt32Number> pairs(2 * size_t{count}, 0);
+  const int values = static_cast<int>(pairs.size());
+  if (values > 0 && stream->Write32(pairs.data(), values) != values) return false;
+  size_t i = 0;
+  for (CPxlProfileIdDesc& entry : m_Entries) {
+    const int at = stream->Tell();
+    if (at < start || !entry.Write(stream)) return false;
+    pairs[i++] = static_cast<icUInt32Number>(at - start);
+    pairs[i++] = static_cast<icUInt32Number>(stream->Tell() - at);
+    if (!stream->Align32()) return false;
+  }
+  const int end = stream->Tell();
+  return end >= 0 && stream->Seek(tableStart, icSeekSet) == tableStart &&
+         (values == 0 || stream->Write32(pairs.data(), values) == values) &&
+         stream->Seek(end, icSeekSet) == end;
+}

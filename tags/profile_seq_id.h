@@ -1,0 +1,64 @@
+// profileSequenceIdentifierType ('psid'): the profile IDs and descriptions of the profiles
+// that were combined into this one, found through a table of (offset, size) pairs.
+#pragma once
+
+#include <list>
+#include <vector>
+
+#include "core/tag.h"
+#include "tags/multi_localized_unicode.h"
+
+// Where one element of a tag lies: its offset from the start of the tag and its size.
+struct icPositionNumber {
+  icUInt32Number offset;
+  icUInt32Number size;
+};
+
+// Reads a table of `count` (offset, size) pairs at the reader's position. False, before
+// anything is allocated, when the body cannot hold the table; false when an element would
+// reach past the end of the body.
+bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table);
+
+// One profile of the sequence: its ID and its description.
+class CPxlProfileIdDesc {
+ public:
+  static constexpr unsigned kIdSize = 16;
+
+  // Reads an entry of `size` bytes at the stream's position: the ID, then a complete
+  // multiLocalizedUnicodeType tag whose offsets count from the byte after the ID.
+  bool Read(unsigned int size, CPxlIO* stream);
+  bool Write(CPxlIO* stream);
+
+  icProfileID m_profileID = {};
+  CPxlTagMultiLocalizedUnicode m_desc;
+};
+
+class CPxlTagProfileSequenceId : public CPxlTag {
+ public:
+  static constexpr icTagTypeSignature kType = icSigProfileSequenceIdType;
+  // Layout: type signature, reserved word, entry count, one (offset, size) pair per entry,
+  // then the entries, each followed by zero bytes up to a multiple of 4 (not counted in its
+  // size).
+  static constexpr unsigned kHeadSize = 12;
+  static constexpr unsigned kPositionSize = 8;
+  // Entries may share their bytes. All descriptions together may take at most this many
+  // times the tag's size when written, so that a table pointing many times at one large
+  // description cannot make memory or time grow with the square of the tag's size.
+  static constexpr uint64_t kBudgetFactor = CPxlTagMultiLocalizedUnicode::kTextBudgetFactor;
+
+  using Entries = std::list<CPxlProfileIdDesc>;
+
+  CPxlTagProfileSequenceId() = default;
+  CPxlTagProfileSequenceId(const CPxlTagProfileSequenceId&) = default;
+  CPxlTagProfileSequenceId& operator=(const CPxlTagProfileSequenceId&) = default;
+
+  CPxlTag* NewCopy() const override { return new CPxlTagProfileSequenceId(*this); }
+  ~CPxlTagProfileSequenceId() override = default;
+  icTagTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlTagProfileSequenceId"; }
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  // Entries in list order, one after another from the end of the table.
+  bool Write(CPxlIO* stream) override;
+
+  Entries m_Entries;
+};
