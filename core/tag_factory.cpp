@@ -4,10 +4,13 @@
 #include "core/signatures.h"
 #include "core/tag.h"
 #include "tags/chromaticity.h"
+#include "tags/colorant_order.h"
+#include "tags/colorant_table.h"
 #include "tags/data.h"
 #include "tags/date_time.h"
 #include "tags/measurement.h"
 #include "tags/multi_localized_unicode.h"
+#include "tags/named_color2.h"
 #include "tags/num_array.h"
 #include "tags/profile_seq_desc.h"
 #include "tags/profile_seq_id.h"
@@ -59,6 +62,9 @@ const TagTypeRow kTagTypes[] = {
     {CPxlTagViewingConditions::kType, NewTag<CPxlTagViewingConditions>},
     {CPxlTagChromaticity::kType, NewTag<CPxlTagChromaticity>},
     {CPxlTagData::kType, NewTag<CPxlTagData>},
+    {CPxlTagColorantOrder::kType, NewTag<CPxlTagColorantOrder>},
+    {CPxlTagColorantTable::kType, NewTag<CPxlTagColorantTable>},
+    {CPxlTagNamedColor2::kType, NewTag<CPxlTagNamedColor2>},
     {CPxlTagProfileSeqDesc::kType, NewTag<CPxlTagProfileSeqDesc>},
     {CPxlTagProfileSequenceId::kType, NewTag<CPxlTagProfileSequenceId>},
     {CPxlTagResponseCurveSet16::kType, NewTag<CPxlTagResponseCurveSet16>},
