@@ -12,7 +12,9 @@ namespace {
 // Tags of these types are read by their own classes and must be written back unchanged.
 const std::set<uint32_t> kExactTypes = {Sig("XYZ "), Sig("sig "), Sig("dtim"), Sig("ui08"), Sig("ui16"),
                                         Sig("ui32"), Sig("ui64"), Sig("sf32"), Sig("uf32"), Sig("text"),
-                                        Sig("mluc"), Sig("desc"), Sig("vcgt")};
+                                        Sig("mluc"), Sig("desc"), Sig("vcgt"), Sig("chrm"), Sig("meas"),
+                                        Sig("view"), Sig("data"), Sig("clro"), Sig("clrt"), Sig("ncl2"),
+                                        Sig("pseq"), Sig("psid"), Sig("rcs2")};
 
 // Files that do not open, with the reason.
 const std::set<std::string> kBroken = {
