@@ -69,6 +69,17 @@ bool CPxlBodyReader::Read16Float(float* values, uint64_t count) {
   return stream_->Read16Float(values, n) == n;
 }
 
+bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table) {
+  std::vector<icUInt32Number> pairs;
+  if (!body.ReadArray(pairs, 2 * count)) return false;
+  table.resize(static_cast<size_t>(count));
+  for (size_t i = 0; i < table.size(); ++i) {
+    table[i] = {pairs[2 * i], pairs[2 * i + 1]};
+    if (uint64_t{table[i].offset} + table[i].size > body.Size()) return false;
+  }
+  return true;
+}
+
 bool icCheckedProduct(const uint64_t* factors, unsigned count, uint64_t limit, uint64_t& product) {
   for (unsigned i = 0; i < count; ++i) {
     if (factors[i] == 0) {

@@ -63,6 +63,19 @@ class CPxlBodyReader {
   uint64_t size_;
 };
 
+// One entry of a position table: where an element lies in its body and how long it is.
+// Several layouts are a count and then such pairs (profile sequence identifiers, the element
+// list of multi-process elements).
+struct icPositionNumber {
+  icUInt32Number offset;
+  icUInt32Number size;
+};
+
+// Reads a table of `count` (offset, size) pairs at the reader's position. False, before
+// anything is allocated, when the body cannot hold the table; false when an element would
+// reach past the end of the body.
+bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table);
+
 // The product of `count` factors into `product`; false (and no product) when it would exceed
 // `limit`. Each step is checked, so no factor list can overflow 64 bits.
 bool icCheckedProduct(const uint64_t* factors, unsigned count, uint64_t limit, uint64_t& product);

@@ -15,17 +15,6 @@ uint64_t WrittenSize(const CPxlTagMultiLocalizedUnicode& desc) {
 
 }  // namespace
 
-bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table) {
-  std::vector<icUInt32Number> pairs;
-  if (!body.ReadArray(pairs, 2 * count)) return false;
-  table.resize(static_cast<size_t>(count));
-  for (size_t i = 0; i < table.size(); ++i) {
-    table[i] = {pairs[2 * i], pairs[2 * i + 1]};
-    if (uint64_t{table[i].offset} + table[i].size > body.Size()) return false;
-  }
-  return true;
-}
-
 // ---- CPxlProfileIdDesc ---------------------------------------------------------------------
 
 bool CPxlProfileIdDesc::Read(unsigned int size, CPxlIO* stream) {

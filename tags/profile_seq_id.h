@@ -9,16 +9,6 @@
 #include "tags/multi_localized_unicode.h"
 
 // Where one element of a tag lies: its offset from the start of the tag and its size.
-struct icPositionNumber {
-  icUInt32Number offset;
-  icUInt32Number size;
-};
-
-// Reads a table of `count` (offset, size) pairs at the reader's position. False, before
-// anything is allocated, when the body cannot hold the table; false when an element would
-// reach past the end of the body.
-bool icReadPositionTable(CPxlBodyReader& body, uint64_t count, std::vector<icPositionNumber>& table);
-
 // One profile of the sequence: its ID and its description.
 class CPxlProfileIdDesc {
  public:
