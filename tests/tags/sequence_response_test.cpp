@@ -14,34 +14,7 @@
 namespace tonix_test {
 namespace {
 
-// Big-endian numbers and byte runs, without a tag head.
-class Raw {
- public:
-  Raw& U16(uint16_t v) { return Be(v, 2); }
-  Raw& U32(uint32_t v) { return Be(v, 4); }
-  Raw& U64(uint64_t v) { return Be(v, 8); }
-  Raw& Add(const Bytes& more) {
-    bytes_.insert(bytes_.end(), more.begin(), more.end());
-    return *this;
-  }
-  Raw& Zeros(size_t count) {
-    bytes_.insert(bytes_.end(), count, 0);
-    return *this;
-  }
-  // Zero bytes up to a multiple of 4.
-  Raw& Pad() { return Zeros((4 - bytes_.size() % 4) % 4); }
-  size_t size() const { return bytes_.size(); }
-  operator const Bytes&() const { return bytes_; }
-
- private:
-  Raw& Be(uint64_t v, int width) {
-    for (int i = width - 1; i >= 0; --i) bytes_.push_back(static_cast<unsigned char>(v >> (8 * i)));
-    return *this;
-  }
-  Bytes bytes_;
-};
-
-Bytes Padded(const Bytes& bytes) { return Raw().Add(bytes).Pad(); }
+Bytes Padded(const Bytes& bytes) { return BodyBuilder().Add(bytes).Pad(); }
 
 // A textDescriptionType tag with `ascii` and its 0 byte as the ASCII part: 90 bytes and the
 // text's length.
@@ -69,7 +42,7 @@ Bytes MlucText(const std::vector<std::string>& texts) {
 }
 
 Bytes Fields(uint32_t mfg, uint32_t model, uint64_t attributes, uint32_t technology) {
-  return Raw().U32(mfg).U32(model).U64(attributes).U32(technology);
+  return BodyBuilder().U32(mfg).U32(model).U64(attributes).U32(technology);
 }
 
 // `T` read from `body` with `size` (the whole body when 0), the body placed `lead` bytes into
@@ -154,13 +127,13 @@ TEST(TagProfileSeqDesc, ReadsAndWritesBackEveryByte) {
     const char* why;
     Bytes body;
   } cases[] = {
-      {"no descriptions, 12 bytes", Raw().Add(BodyBuilder("pseq", 0x01020304)).U32(0)},
+      {"no descriptions, 12 bytes", BodyBuilder().Add(BodyBuilder("pseq", 0x01020304)).U32(0)},
       {"two textDescription texts, the first followed by two zero bytes",
-       Raw().Add(BodyBuilder("pseq")).U32(1).Add(Fields(0x41504C45, 0x6D6F6431, 0x0102030405060708u, 0x43525420))
+       BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(0x41504C45, 0x6D6F6431, 0x0102030405060708u, 0x43525420))
            .Add(Padded(DescText("ABC")))
            .Add(Padded(DescText("Model")))},
       {"mixed texts over two descriptions, every text padded",
-       Raw().Add(BodyBuilder("pseq", 7)).U32(2)
+       BodyBuilder().Add(BodyBuilder("pseq", 7)).U32(2)
            .Add(Fields(0x11111111, 0x22222222, 0xFFFFFFFF00000001u, 0x33333333))
            .Add(Padded(MlucText({"Vendor"})))
            .Add(Padded(DescText("X")))
@@ -168,7 +141,7 @@ TEST(TagProfileSeqDesc, ReadsAndWritesBackEveryByte) {
            .Add(Padded(DescText("Long name")))
            .Add(Padded(MlucText({"a", "bc"})))},
       {"empty multiLocalizedUnicode texts, the smallest description",
-       Raw().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(MlucText({})).Add(MlucText({}))},
+       BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(MlucText({})).Add(MlucText({}))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -183,7 +156,7 @@ TEST(TagProfileSeqDesc, ReadsAndWritesBackEveryByte) {
 }
 
 TEST(TagProfileSeqDesc, FieldsAndTextsAsRead) {
-  Bytes body = Raw().Add(BodyBuilder("pseq")).U32(2)
+  Bytes body = BodyBuilder().Add(BodyBuilder("pseq")).U32(2)
                    .Add(Fields(0x41504C45, 0x6D6F6431, 0x0102030405060708u, 0x43525420))
                    .Add(Padded(DescText("Maker")))
                    .Add(Padded(MlucText({"Model", "Modell"})))
@@ -211,14 +184,14 @@ TEST(TagProfileSeqDesc, FieldsAndTextsAsRead) {
 TEST(TagProfileSeqDesc, TextsWithoutPaddingAreWrittenPadded) {
   // 93-byte texts one right after the other; the second description's fields follow the
   // first one's model text directly, and start with zero bytes that look like padding.
-  Bytes unpadded = Raw().Add(BodyBuilder("pseq")).U32(2)
+  Bytes unpadded = BodyBuilder().Add(BodyBuilder("pseq")).U32(2)
                        .Add(Fields(1, 2, 3, 4))
                        .Add(DescText("AB"))
                        .Add(DescText("CD"))
                        .Add(Fields(0, 0x6D6F6432, 9, 0x43525420))
                        .Add(DescText("EF"))
                        .Add(DescText("GH"));
-  Bytes padded = Raw().Add(BodyBuilder("pseq")).U32(2)
+  Bytes padded = BodyBuilder().Add(BodyBuilder("pseq")).U32(2)
                      .Add(Fields(1, 2, 3, 4))
                      .Add(Padded(DescText("AB")))
                      .Add(Padded(DescText("CD")))
@@ -242,7 +215,7 @@ TEST(TagProfileSeqDesc, LocalizedTextEndsAtItsFurthestRecord) {
                    .U16(0x656E).U16(0x5553).U32(8).U32(40)
                    .U16(0x6465).U16(0x4445).U32(2).U32(40)
                    .U16('A').U16('B').U16('C').U16('D');
-  Bytes body = Raw().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(mluc).Add(Padded(DescText("Next")));
+  Bytes body = BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(mluc).Add(Padded(DescText("Next")));
   std::unique_ptr<CPxlTagProfileSeqDesc> tag = ReadAs<CPxlTagProfileSeqDesc>(body);
   ASSERT_TRUE(tag);
   const CPxlProfileDescStruct& description = tag->m_Descriptions.front();
@@ -253,7 +226,7 @@ TEST(TagProfileSeqDesc, LocalizedTextEndsAtItsFurthestRecord) {
 
 TEST(TagProfileSeqDesc, ReadFailures) {
   // Header, fields, a 93-byte desc text and 3 zero bytes, a 30-byte mluc text and 2.
-  Bytes good = Raw().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4))
+  Bytes good = BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4))
                    .Add(Padded(DescText("AB")))
                    .Add(Padded(MlucText({"M"})));
   const unsigned goodSize = static_cast<unsigned>(good.size());
@@ -264,7 +237,7 @@ TEST(TagProfileSeqDesc, ReadFailures) {
     return b;
   };
   // The model text as the last bytes of the tag: a desc text right at the end.
-  Bytes descLast = Raw().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4))
+  Bytes descLast = BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4))
                        .Add(Padded(MlucText({"M"})))
                        .Add(DescText("AB"));
   const unsigned descLastSize = static_cast<unsigned>(descLast.size());
@@ -296,7 +269,7 @@ TEST(TagProfileSeqDesc, ReadFailures) {
 }
 
 TEST(TagProfileSeqDesc, CopyAndWriteFailure) {
-  Bytes body = Raw().Add(BodyBuilder("pseq", 3)).U32(1).Add(Fields(1, 2, 3, 4))
+  Bytes body = BodyBuilder().Add(BodyBuilder("pseq", 3)).U32(1).Add(Fields(1, 2, 3, 4))
                    .Add(Padded(DescText("Maker")))
                    .Add(Padded(MlucText({"Model"})));
   std::unique_ptr<CPxlTagProfileSeqDesc> tag = ReadAs<CPxlTagProfileSeqDesc>(body);
@@ -314,12 +287,12 @@ TEST(TagProfileSeqDesc, CopyAndWriteFailure) {
 // ---- profileSequenceIdentifierType -----------------------------------------------------------
 
 Bytes IdEntry(uint8_t fill, const std::vector<std::string>& texts) {
-  return Raw().Add(Bytes(16, fill)).Add(MlucText(texts));
+  return BodyBuilder().Add(Bytes(16, fill)).Add(MlucText(texts));
 }
 
 // A 'psid' body with the entries packed after the table as the writer lays them out.
 Bytes PsidBody(const std::vector<Bytes>& entries, uint32_t reserved = 0) {
-  Raw body;
+  BodyBuilder body;
   body.Add(BodyBuilder("psid", reserved)).U32(static_cast<uint32_t>(entries.size()));
   uint32_t offset = 12 + 8 * static_cast<uint32_t>(entries.size());
   for (const Bytes& entry : entries) {
@@ -354,7 +327,7 @@ TEST(TagProfileSequenceId, EntriesInTableOrderWrittenPacked) {
   // The table lists the later bytes first, leaves a gap, and points twice at one entry.
   Bytes first = IdEntry(0x11, {"First"});
   Bytes second = IdEntry(0x22, {"Second"});
-  Raw body;
+  BodyBuilder body;
   body.Add(BodyBuilder("psid")).U32(3);
   const uint32_t at1 = 36 + 8, at2 = at1 + static_cast<uint32_t>(Padded(first).size());
   body.U32(at2).U32(static_cast<uint32_t>(second.size()));
@@ -404,7 +377,7 @@ TEST(TagProfileSequenceId, SharedEntriesAreBoundedByTheTagSize) {
   // One entry with a 2000-byte text; table pairs all pointing at it.
   Bytes entry = IdEntry(0x44, {std::string(1000, 'x')});
   auto shared = [&](uint32_t count) {
-    Raw body;
+    BodyBuilder body;
     body.Add(BodyBuilder("psid")).U32(count);
     const uint32_t at = 12 + 8 * count;
     for (uint32_t i = 0; i < count; ++i) body.U32(at).U32(static_cast<uint32_t>(entry.size()));
@@ -439,7 +412,7 @@ struct Response {
 // One curve structure: unit, then per channel a count, an XYZ and the responses.
 Bytes CurveStruct(const char* unit, const std::vector<std::vector<int32_t>>& xyz,
                   const std::vector<std::vector<Response>>& responses) {
-  Raw s;
+  BodyBuilder s;
   s.Add(Bytes(unit, unit + 4));
   for (const auto& list : responses) s.U32(static_cast<uint32_t>(list.size()));
   for (const auto& v : xyz) {
@@ -461,7 +434,7 @@ Bytes RcsBody(uint16_t channels, const std::vector<Bytes>& curves, std::vector<u
       at += static_cast<uint32_t>(curve.size());
     }
   }
-  Raw body;
+  BodyBuilder body;
   body.Add(BodyBuilder("rcs2", reserved)).U16(channels).U16(static_cast<uint16_t>(curves.size()));
   for (uint32_t offset : offsets) body.U32(offset);
   for (const Bytes& curve : curves) body.Add(curve);

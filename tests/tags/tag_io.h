@@ -19,11 +19,20 @@ using Bytes = std::vector<unsigned char>;
 // Appends big-endian numbers to a body under construction.
 class BodyBuilder {
  public:
+  // Bytes without a tag head.
+  BodyBuilder() = default;
   // `type`: the four characters of the type signature.
   explicit BodyBuilder(const char* type, uint32_t reserved = 0) {
     bytes_.assign(type, type + 4);
     U32(reserved);
   }
+  BodyBuilder& Add(const Bytes& more) {
+    bytes_.insert(bytes_.end(), more.begin(), more.end());
+    return *this;
+  }
+  // Zero bytes up to a multiple of 4.
+  BodyBuilder& Pad() { return Zeros((4 - bytes_.size() % 4) % 4); }
+  size_t size() const { return bytes_.size(); }
   BodyBuilder& U8s(std::initializer_list<uint8_t> values) {
     bytes_.insert(bytes_.end(), values.begin(), values.end());
     return *this;
