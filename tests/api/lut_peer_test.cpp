@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/api_test_util.h"
+#include "support/lcms_image.h"
 
 namespace tonix_test {
 namespace {
@@ -108,12 +109,7 @@ Image Write(double version, cmsColorSpaceSignature space, cmsColorSpaceSignature
     ok = cmsWriteTag(profile, tag.sig, tag.pipeline) && ok;
     cmsPipelineFree(tag.pipeline);
   }
-  cmsUInt32Number size = 0;
-  Image image;
-  if (ok && cmsSaveProfileToMem(profile, nullptr, &size)) {
-    image.resize(size);
-    if (!cmsSaveProfileToMem(profile, image.data(), &size)) image.clear();
-  }
+  Image image = ok ? tonix_test::LittleCmsImage(profile) : Image{};
   cmsCloseProfile(profile);
   return image;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "api/api_test_util.h"
+#include "support/lcms_image.h"
 
 namespace tonix_test {
 namespace {
@@ -61,12 +62,7 @@ Image Write(const PeerCase& peer) {
          cmsWriteTag(profile, cmsSigColorantOrderTag, order);
     cmsFreeNamedColorList(colorants);
   }
-  cmsUInt32Number size = 0;
-  Image image;
-  if (ok && cmsSaveProfileToMem(profile, nullptr, &size)) {
-    image.resize(size);
-    if (!cmsSaveProfileToMem(profile, image.data(), &size)) image.clear();
-  }
+  Image image = ok ? tonix_test::LittleCmsImage(profile) : Image{};
   cmsCloseProfile(profile);
   return image;
 }
