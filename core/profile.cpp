@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,10 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 #include "core/convert.h"
 #include "core/profile_id.h"
+#include "core/shared_bodies.h"
 
 namespace {
 
@@ -39,39 +38,6 @@ void Put64(unsigned char* p, uint64_t v) {
   Put32(p, static_cast<uint32_t>(v >> 32));
   Put32(p + 4, static_cast<uint32_t>(v));
 }
-
-// Remembers the first value seen for each key: a scan of a small inline table while there
-// are few keys (a profile has a dozen tags or so, and this runs for every one read or
-// written), a hash map once there are many, so that a hostile tag count stays linear.
-template <class Key, class Value>
-class FirstSeen {
- public:
-  const Value* Find(const Key& key) const {
-    if (count_ <= kInline) {
-      for (size_t i = 0; i < count_; ++i) {
-        if (few_[i].first == key) return &few_[i].second;
-      }
-      return nullptr;
-    }
-    auto found = many_.find(key);
-    return found != many_.end() ? &found->second : nullptr;
-  }
-  void Add(const Key& key, const Value& value) {
-    if (count_ < kInline) {
-      few_[count_] = {key, value};
-    } else {
-      if (count_ == kInline) many_.insert(few_.begin(), few_.end());
-      many_.emplace(key, value);
-    }
-    ++count_;
-  }
-
- private:
-  static constexpr size_t kInline = 32;
-  std::array<std::pair<Key, Value>, kInline> few_{};
-  std::unordered_map<Key, Value> many_;
-  size_t count_ = 0;
-};
 
 // Bodies of distinct tags may overlap in a hostile file. Their total may be this many
 // times the image's length before the read is refused, which keeps memory in proportion
@@ -221,19 +187,10 @@ bool CPxlProfile::Read(CPxlIO* stream) {
     uint64_t budget = kBodyBudgetFactor * static_cast<uint64_t>(stream->GetLength());
     uint64_t loaded = 0;
     // Entries with the offset of an earlier entry share its object (sizes are not compared).
-    FirstSeen<uint32_t, CPxlTag*> byOffset;
-    for (PxlTagEntry& entry : m_Tags) {
-      if (entry.tag != nullptr) continue;
-      if (CPxlTag* const* shared = byOffset.Find(entry.offset)) {
-        entry.tag = *shared;
-        continue;
-      }
+    return icLoadSharedBodies(m_Tags, &PxlTagEntry::tag, [&](PxlTagEntry& entry) -> CPxlTag* {
       loaded += entry.size;
-      if (loaded > budget) return false;
-      if (!LoadTag(entry, stream)) return false;
-      byOffset.Add(entry.offset, entry.tag);
-    }
-    return true;
+      return loaded <= budget && LoadTag(entry, stream) ? entry.tag : nullptr;
+    });
   }();
   if (!ok) Cleanup();
   m_nImageLength = ok ? static_cast<size_t>(stream->GetLength()) : 0;
@@ -258,22 +215,8 @@ bool CPxlProfile::Write(CPxlIO* stream) {
     ok = stream->Write32(row, 3) == 3 && ok;
   }
 
-  FirstSeen<const CPxlTag*, const PxlTagEntry*> written;
-  for (PxlTagEntry& entry : m_Tags) {
-    if (entry.tag == nullptr) continue;
-    if (const PxlTagEntry* const* first = written.Find(entry.tag)) {
-      entry.offset = (*first)->offset;
-      entry.size = (*first)->size;
-      continue;
-    }
-    int start = stream->GetLength();
-    ok = stream->Seek(start, icSeekSet) == start && ok;
-    ok = entry.tag->Write(stream) && ok;
-    entry.offset = static_cast<uint32_t>(start);
-    entry.size = static_cast<uint32_t>(stream->GetLength() - start);
-    ok = stream->Align32() && ok;
-    written.Add(entry.tag, &entry);
-  }
+  ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return tag.Write(stream); }) &&
+       ok;
 
   ok = stream->Seek(tableStart, icSeekSet) == tableStart && ok;
   for (const PxlTagEntry& entry : m_Tags) {

@@ -1,7 +1,5 @@
 #include "core/tag.h"
 
-#include <memory>
-
 CPxlTag* CPxlTag::Create(icTagTypeSignature type) {
   return CPxlTagCreator::GetInstance()->DoCreateTag(type);
 }
@@ -25,49 +23,4 @@ bool CPxlTagUnknown::Write(CPxlIO* stream) {
   if (stream->Write32(&type, 1) != 1) return false;
   if (m_data.empty()) return true;
   return stream->Write8(m_data.data(), static_cast<int>(m_data.size())) == static_cast<int>(m_data.size());
-}
-
-// ---- CPxlTagCreator -----------------------------------------------------------------------
-
-CPxlTagCreator* CPxlTagCreator::GetInstance() {
-  static std::unique_ptr<CPxlTagCreator> theTagCreator;
-  if (!theTagCreator) {
-    theTagCreator.reset(new CPxlTagCreator);
-    theTagCreator->DoPushFactory(new CPxlSpecTagFactory);
-  }
-  return theTagCreator.get();
-}
-
-CPxlTagCreator::~CPxlTagCreator() {
-  while (IPxlTagFactory* factory = DoPopFactory()) delete factory;
-}
-
-CPxlTag* CPxlTagCreator::DoCreateTag(icTagTypeSignature type) {
-  for (IPxlTagFactory* factory : factories_) {
-    if (CPxlTag* tag = factory->CreateTag(type)) return tag;
-  }
-  return nullptr;
-}
-
-const char* CPxlTagCreator::DoGetTagSigName(icTagSignature sig) {
-  for (IPxlTagFactory* factory : factories_) {
-    if (const char* name = factory->GetTagSigName(sig)) return name;
-  }
-  return nullptr;
-}
-
-const char* CPxlTagCreator::DoGetTagTypeSigName(icTagTypeSignature type) {
-  for (IPxlTagFactory* factory : factories_) {
-    if (const char* name = factory->GetTagTypeSigName(type)) return name;
-  }
-  return nullptr;
-}
-
-void CPxlTagCreator::DoPushFactory(IPxlTagFactory* factory) { factories_.push_front(factory); }
-
-IPxlTagFactory* CPxlTagCreator::DoPopFactory(bool) {
-  if (factories_.empty()) return nullptr;
-  IPxlTagFactory* front = factories_.front();
-  factories_.pop_front();
-  return front;
 }

@@ -1,11 +1,11 @@
 // The tag interface, the tag of an unknown type, and the tag factory.
 #pragma once
 
-#include <list>
 #include <string>
 #include <vector>
 
 #include "core/body_reader.h"
+#include "core/factory.h"
 #include "core/io.h"
 #include "core/signatures.h"
 #include "core/types.h"
@@ -94,18 +94,15 @@ class CPxlSpecTagFactory : public IPxlTagFactory {
 };
 
 // The process-wide list of tag factories, newest first; it owns them.
-class CPxlTagCreator {
+class CPxlTagCreator : public CPxlFactoryList<CPxlTagCreator, IPxlTagFactory, CPxlSpecTagFactory> {
  public:
-  static CPxlTagCreator* GetInstance();
-  ~CPxlTagCreator();
-
-  CPxlTag* DoCreateTag(icTagTypeSignature type);
-  const char* DoGetTagSigName(icTagSignature sig);
-  const char* DoGetTagTypeSigName(icTagTypeSignature type);
-  void DoPushFactory(IPxlTagFactory* factory);
-  IPxlTagFactory* DoPopFactory(bool all = false);
+  CPxlTag* DoCreateTag(icTagTypeSignature type) { return Ask(&IPxlTagFactory::CreateTag, type); }
+  const char* DoGetTagSigName(icTagSignature sig) { return Ask(&IPxlTagFactory::GetTagSigName, sig); }
+  const char* DoGetTagTypeSigName(icTagTypeSignature type) {
+    return Ask(&IPxlTagFactory::GetTagTypeSigName, type);
+  }
 
  private:
+  friend class CPxlFactoryList<CPxlTagCreator, IPxlTagFactory, CPxlSpecTagFactory>;
   CPxlTagCreator() = default;
-  std::list<IPxlTagFactory*> factories_;
 };

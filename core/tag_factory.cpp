@@ -28,56 +28,48 @@
 namespace {
 
 template <class T>
-CPxlTag* NewTag() {
-  return new T;
+constexpr icFactoryRow<CPxlTag> Row() {
+  return icRowOf<CPxlTag, T>();
 }
-
-struct TagTypeRow {
-  icTagTypeSignature type;
-  CPxlTag* (*create)();
-};
 
 // Types without a row here are held as CPxlTagUnknown. 'vcgt' deliberately has no row:
 // video card gamma tags read from files are kept verbatim.
-const TagTypeRow kTagTypes[] = {
-    {CPxlTagXYZ::kType, NewTag<CPxlTagXYZ>},
-    {CPxlTagSignature::kType, NewTag<CPxlTagSignature>},
-    {CPxlTagDateTime::kType, NewTag<CPxlTagDateTime>},
-    {CPxlTagUInt8::kType, NewTag<CPxlTagUInt8>},
-    {CPxlTagUInt16::kType, NewTag<CPxlTagUInt16>},
-    {CPxlTagUInt32::kType, NewTag<CPxlTagUInt32>},
-    {CPxlTagUInt64::kType, NewTag<CPxlTagUInt64>},
-    {CPxlTagS15Fixed16::kType, NewTag<CPxlTagS15Fixed16>},
-    {CPxlTagU16Fixed16::kType, NewTag<CPxlTagU16Fixed16>},
-    {CPxlTagText::kType, NewTag<CPxlTagText>},
-    {CPxlTagTextDescription::kType, NewTag<CPxlTagTextDescription>},
-    {CPxlTagMultiLocalizedUnicode::kType, NewTag<CPxlTagMultiLocalizedUnicode>},
-    {CPxlTagCurve::kType, NewTag<CPxlTagCurve>},
-    {CPxlTagParametricCurve::kType, NewTag<CPxlTagParametricCurve>},
-    {CPxlTagLut8::kType, NewTag<CPxlTagLut8>},
-    {CPxlTagLut16::kType, NewTag<CPxlTagLut16>},
-    {CPxlTagLutAtoB::kType, NewTag<CPxlTagLutAtoB>},
-    {CPxlTagLutBtoA::kType, NewTag<CPxlTagLutBtoA>},
-    {CPxlTagMeasurement::kType, NewTag<CPxlTagMeasurement>},
-    {CPxlTagViewingConditions::kType, NewTag<CPxlTagViewingConditions>},
-    {CPxlTagChromaticity::kType, NewTag<CPxlTagChromaticity>},
-    {CPxlTagData::kType, NewTag<CPxlTagData>},
-    {CPxlTagColorantOrder::kType, NewTag<CPxlTagColorantOrder>},
-    {CPxlTagColorantTable::kType, NewTag<CPxlTagColorantTable>},
-    {CPxlTagNamedColor2::kType, NewTag<CPxlTagNamedColor2>},
-    {CPxlTagProfileSeqDesc::kType, NewTag<CPxlTagProfileSeqDesc>},
-    {CPxlTagProfileSequenceId::kType, NewTag<CPxlTagProfileSequenceId>},
-    {CPxlTagResponseCurveSet16::kType, NewTag<CPxlTagResponseCurveSet16>},
-    {0, nullptr},  // end of table
+const icFactoryRow<CPxlTag> kTagTypes[] = {
+    Row<CPxlTagXYZ>(),
+    Row<CPxlTagSignature>(),
+    Row<CPxlTagDateTime>(),
+    Row<CPxlTagUInt8>(),
+    Row<CPxlTagUInt16>(),
+    Row<CPxlTagUInt32>(),
+    Row<CPxlTagUInt64>(),
+    Row<CPxlTagS15Fixed16>(),
+    Row<CPxlTagU16Fixed16>(),
+    Row<CPxlTagText>(),
+    Row<CPxlTagTextDescription>(),
+    Row<CPxlTagMultiLocalizedUnicode>(),
+    Row<CPxlTagCurve>(),
+    Row<CPxlTagParametricCurve>(),
+    Row<CPxlTagLut8>(),
+    Row<CPxlTagLut16>(),
+    Row<CPxlTagLutAtoB>(),
+    Row<CPxlTagLutBtoA>(),
+    Row<CPxlTagMeasurement>(),
+    Row<CPxlTagViewingConditions>(),
+    Row<CPxlTagChromaticity>(),
+    Row<CPxlTagData>(),
+    Row<CPxlTagColorantOrder>(),
+    Row<CPxlTagColorantTable>(),
+    Row<CPxlTagNamedColor2>(),
+    Row<CPxlTagProfileSeqDesc>(),
+    Row<CPxlTagProfileSequenceId>(),
+    Row<CPxlTagResponseCurveSet16>(),
 };
 
 }  // namespace
 
 CPxlTag* CPxlSpecTagFactory::CreateTag(icTagTypeSignature type) {
-  for (const TagTypeRow* row = kTagTypes; row->create != nullptr; ++row) {
-    if (row->type == type) return row->create();
-  }
-  return new CPxlTagUnknown;
+  CPxlTag* tag = icCreateFromRows(kTagTypes, type);
+  return tag != nullptr ? tag : new CPxlTagUnknown;
 }
 
 const char* CPxlSpecTagFactory::GetTagSigName(icTagSignature sig) {
