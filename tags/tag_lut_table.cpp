@@ -131,7 +131,13 @@ bool CPxlTagLutTable::Write(CPxlIO* stream) {
   }
 
   icS15Fixed16Number matrix[9];
-  for (int i = 0; i < 9; ++i) matrix[i] = m_Matrix ? icDtoF(m_Matrix->m_e[i]) : m_XYZMatrix[i];
+  // The matrix object holds single-precision values, which cannot carry every stored value
+  // (0x80000001 becomes -32768): an element still equal to its stored value keeps the stored
+  // bits, so a profile read and written again keeps its bytes.
+  for (int i = 0; i < 9; ++i) {
+    const bool edited = m_Matrix && m_Matrix->m_e[i] != icFtoD(m_XYZMatrix[i]);
+    matrix[i] = edited ? icDtoF(m_Matrix->m_e[i]) : m_XYZMatrix[i];
+  }
   icUInt8Number counts[4] = {m_nInput, m_nOutput, clut.GridPoint(0), m_nReservedByte};
   if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write8(counts, 4) != 4 ||
       stream->Write32(matrix, 9) != 9) {

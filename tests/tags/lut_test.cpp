@@ -45,6 +45,8 @@ Bytes LutTable(const char* type, uint8_t inputs, uint8_t outputs, uint8_t grid, 
 
 const std::vector<uint32_t> kIdentity = {kOne, 0, 0, 0, kOne, 0, 0, 0, kOne};
 const std::vector<uint32_t> kDoubling = {2 * kOne, 0, 0, 0, 2 * kOne, 0, 0, 0, 2 * kOne};
+// Elements a single-precision float cannot hold exactly.
+const std::vector<uint32_t> kBeyondFloat = {2 * kOne, 0x80000001, 0, 0, 2 * kOne, 0x7FFFFFFF, 0, 0, 2 * kOne};
 
 TEST(LutTable, LayoutsAreWrittenBackExactly) {
   struct Case {
@@ -65,12 +67,13 @@ TEST(LutTable, LayoutsAreWrittenBackExactly) {
 
 // The matrix applies to XYZ input only: only then does it become a matrix object, which is
 // what the tag writes. Whatever the input, and when never told (under a signature without a
-// colour-space role), the matrix read is written back.
+// colour-space role), the matrix read is written back bit for bit, also where the object's
+// single-precision values cannot hold the stored ones; an edited element is written anew.
 TEST(LutTable, MatrixIsKeptAndAppliesToXYZInput) {
   for (const char* type : {"mft1", "mft2"}) {
     for (uint32_t input : {0u, icSigLabData, icSigXYZData}) {
       SCOPED_TRACE(std::string(type) + ", input " + std::to_string(input));
-      const Bytes body = LutTable(type, 3, 3, 2, kDoubling, 256);
+      const Bytes body = LutTable(type, 3, 3, 2, kBeyondFloat, 256);
       std::unique_ptr<CPxlTag> tag = ReadTag(body);
       ASSERT_NE(tag, nullptr);
       auto& lut = dynamic_cast<CPxlTagLutTable&>(*tag);
@@ -79,7 +82,9 @@ TEST(LutTable, MatrixIsKeptAndAppliesToXYZInput) {
       ASSERT_EQ(lut.GetMatrix() != nullptr, input == icSigXYZData);
       if (input != icSigXYZData) continue;
       lut.GetMatrix()->m_e[0] = 3.0f;
-      EXPECT_EQ(tonix_test::Get32(WriteTag(lut), 12), 3 * kOne);
+      const Bytes edited = WriteTag(lut);
+      EXPECT_EQ(tonix_test::Get32(edited, 12), 3 * kOne);
+      EXPECT_EQ(tonix_test::Get32(edited, 16), 0x80000001u);
     }
   }
 }
