@@ -25,3 +25,14 @@ bool CPxlMatrix::IsIdentity() const {
   if (!IsUnity(m_e[0]) || !IsUnity(m_e[4]) || !IsUnity(m_e[8])) return false;
   return m_e[1] == 0.0f && m_e[2] == 0.0f && m_e[3] == 0.0f && m_e[5] == 0.0f && m_e[6] == 0.0f && m_e[7] == 0.0f;
 }
+
+void CPxlMatrix::FromFixed(const icS15Fixed16Number* values, int count) {
+  for (int i = 0; i < count && i < 12; ++i) {
+    m_fixed[i] = values[i];
+    m_e[i] = icFtoD(values[i]);
+  }
+}
+
+icS15Fixed16Number CPxlMatrix::ToFixed(int i) const {
+  return m_e[i] == icFtoD(m_fixed[i]) ? m_fixed[i] : icDtoF(m_e[i]);
+}

@@ -87,7 +87,7 @@ bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
       return false;
     }
     CPxlMatrix* matrix = NewMatrix();
-    for (int i = 0; i < 12; ++i) matrix->m_e[i] = icFtoD(values[i]);
+    matrix->FromFixed(values, 12);
   }
   if (offsets[kCurvesM] != 0 && !ReadCurveSet(body, offsets[kCurvesM], *NewCurvesM())) return false;
   if (offsets[kClut] != 0) {
@@ -126,7 +126,7 @@ bool CPxlTagLutAtoB::Write(CPxlIO* stream) {
   if (m_Matrix) {
     place(kMatrix);
     icS15Fixed16Number values[12];
-    for (int i = 0; i < 12; ++i) values[i] = icDtoF(m_Matrix->m_e[i]);
+    for (int i = 0; i < 12; ++i) values[i] = m_Matrix->ToFixed(i);
     if (stream->Write32(values, 12) != 12) return false;
   }
   if (m_CurvesM) {

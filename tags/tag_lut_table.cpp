@@ -77,7 +77,7 @@ void CPxlTagLutTable::SetColorSpaces(icColorSpaceSignature input, icColorSpaceSi
   // replacing it would change what the profile means to them.
   if (input == icSigXYZData && !m_CurvesM && !m_Matrix) {
     std::unique_ptr<CPxlMatrix> matrix(new CPxlMatrix(false));
-    for (int i = 0; i < 9; ++i) matrix->m_e[i] = icFtoD(m_XYZMatrix[i]);
+    matrix->FromFixed(m_XYZMatrix, 9);
     m_Matrix = std::move(matrix);
   }
   CPxlMBB::SetColorSpaces(input, output);
@@ -131,13 +131,7 @@ bool CPxlTagLutTable::Write(CPxlIO* stream) {
   }
 
   icS15Fixed16Number matrix[9];
-  // The matrix object holds single-precision values, which cannot carry every stored value
-  // (0x80000001 becomes -32768): an element still equal to its stored value keeps the stored
-  // bits, so a profile read and written again keeps its bytes.
-  for (int i = 0; i < 9; ++i) {
-    const bool edited = m_Matrix && m_Matrix->m_e[i] != icFtoD(m_XYZMatrix[i]);
-    matrix[i] = edited ? icDtoF(m_Matrix->m_e[i]) : m_XYZMatrix[i];
-  }
+  for (int i = 0; i < 9; ++i) matrix[i] = m_Matrix ? m_Matrix->ToFixed(i) : m_XYZMatrix[i];
   icUInt8Number counts[4] = {m_nInput, m_nOutput, clut.GridPoint(0), m_nReservedByte};
   if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write8(counts, 4) != 4 ||
       stream->Write32(matrix, 9) != 9) {

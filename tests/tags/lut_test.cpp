@@ -124,7 +124,8 @@ void Para(BodyBuilder& b, uint16_t type, std::vector<uint32_t> params) {
 }
 
 // A lutAtoBType (or lutBtoAType) body with all five elements, three channels each side:
-// B curves of three kinds (a table with an odd count, padded), the matrix, M curves, a
+// B curves of three kinds (a table with an odd count, padded), the matrix (with elements
+// single precision cannot hold), M curves, a
 // 2x2x2 CLUT of 16-bit samples, and parametric A curves.
 Bytes FullLut(const char* type) {
   BodyBuilder b(type);
@@ -135,7 +136,7 @@ Bytes FullLut(const char* type) {
   Curv(b, {0, 0x8000, 0xFFFF});
   Para(b, 0, {0x24000});
   Curv(b, {});
-  for (uint32_t e : {kOne, 0u, 0u, 0u, kOne, 0u, 0u, 0u, kOne, 0x1000u, 0u, 0xFFFF8000u}) b.U32(e);
+  for (uint32_t e : {kOne, 0x80000001u, 0u, 0u, kOne, 0x7FFFFFFFu, 0u, 0u, kOne, 0x1000u, 0u, 0xFFFF8000u}) b.U32(e);
   for (int i = 0; i < 3; ++i) Curv(b, {0x100});
   b.U8s({2, 2, 2}).Zeros(13).U8s({2, 0, 0, 0});
   for (int i = 0; i < 24; ++i) b.U16(static_cast<uint16_t>(i * 2000));
