@@ -33,6 +33,12 @@ class CPxlBodyReader {
   // A reader for the part of this body from `offset` to its end, positioned there.
   bool Sub(uint64_t offset, CPxlBodyReader& part);
 
+  // The 32-bit value at the reader's position, which stays where it is.
+  bool Peek32(uint32_t& value) {
+    const uint64_t at = Offset();
+    return Read32(&value, 1) && Seek(at);
+  }
+
   // The type signature and the reserved word that start every tag body.
   bool ReadHead(icTagTypeSignature& type, icUInt32Number& reserved);
 

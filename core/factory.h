@@ -65,7 +65,7 @@ class CPxlFactoryList {
 
   // The first non-null answer of the factories to `ask`, newest first.
   template <class Result, class... Params, class... Args>
-  Result Ask(Result (Factory::*ask)(Params...), Args... args) {
+  Result Ask(Result (Factory::*ask)(Params...), Args&&... args) {
     for (Factory* factory : factories_) {
       if (Result result = (factory->*ask)(args...)) return result;
     }

@@ -215,8 +215,7 @@ bool CPxlProfile::Write(CPxlIO* stream) {
     ok = stream->Write32(row, 3) == 3 && ok;
   }
 
-  ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return tag.Write(stream); }) &&
-       ok;
+  ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return tag.Write(stream); }) && ok;
 
   ok = stream->Seek(tableStart, icSeekSet) == tableStart && ok;
   for (const PxlTagEntry& entry : m_Tags) {

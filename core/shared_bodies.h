@@ -6,10 +6,13 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "core/body_reader.h"
 #include "core/io.h"
 
 // Remembers the first value seen for each key: a scan of a small inline table while there
@@ -91,4 +94,53 @@ bool icWriteSharedBodies(CPxlIO* stream, int base, Entries& entries, Object* Ent
     written.Add(body, &entry);
   }
   return stream->Align32() && ok;
+}
+
+// The layout of the element list of a multi-process element tag and of the channel table of
+// a curve set: `count` (offset, size) pairs at the reader's position, offsets from the start
+// of the body, then the bodies. Reads the table into `entries` and each distinct body with
+// `load(entry)`, called with the reader at the entry's offset. The distinct bodies together
+// may take at most `budget` bytes: bodies of distinct entries may overlap in a hostile body,
+// and memory stays in proportion to the input.
+template <class Entry, class Object, class Load>
+bool icReadSharedTable(CPxlBodyReader& body, uint64_t count, std::vector<Entry>& entries, Object* Entry::*object,
+                       uint64_t budget, Load&& load) {
+  std::vector<icPositionNumber> table;
+  if (!icReadPositionTable(body, count, table)) return false;
+  entries.clear();
+  entries.reserve(table.size());
+  for (const icPositionNumber& position : table) {
+    Entry entry{};
+    entry.offset = position.offset;
+    entry.size = position.size;
+    entries.push_back(entry);
+  }
+  uint64_t spent = 0;
+  return icLoadSharedBodies(entries, object, [&](const Entry& entry) -> Object* {
+    spent += entry.size;
+    if (spent > budget || !body.Seek(entry.offset)) return nullptr;
+    return load(entry);
+  });
+}
+
+// Writes that layout for `entries` at the stream's position, which is its end: a table of
+// pairs, then each distinct object once with `write(object)`, every body on a 4-byte
+// boundary; then fills in the table. `start` is the stream position the offsets count from.
+// Every entry must have its object.
+template <class Entry, class Object, class Write>
+bool icWriteSharedTable(CPxlIO* stream, int start, std::vector<Entry>& entries, Object* Entry::*object, Write&& write) {
+  if (entries.size() > INT_MAX / 2) return false;
+  const int tableStart = stream->Tell();
+  std::vector<uint32_t> pairs(2 * entries.size(), 0);
+  const int values = static_cast<int>(pairs.size());
+  if (values == 0) return true;
+  if (tableStart < start || stream->Write32(pairs.data(), values) != values) return false;
+  if (!icWriteSharedBodies(stream, start, entries, object, write)) return false;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    pairs[2 * i] = entries[i].offset;
+    pairs[2 * i + 1] = entries[i].size;
+  }
+  const int end = stream->Tell();
+  return end >= 0 && stream->Seek(tableStart, icSeekSet) == tableStart &&
+         stream->Write32(pairs.data(), values) == values && stream->Seek(end, icSeekSet) == end;
 }

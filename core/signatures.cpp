@@ -39,3 +39,11 @@ bool icTypeInSet(icTagTypeSet set, icTagTypeSignature type) {
   }
   return false;
 }
+
+const char* icElemTypeName(icElemTypeSignature type) {
+#define TONIX_ELEM_NAME(id, a, b, c, d, name) \
+  if (type == icSig##id##ElemType) return name;
+  TONIX_ELEM_TYPES(TONIX_ELEM_NAME)
+#undef TONIX_ELEM_NAME
+  return nullptr;
+}

@@ -159,6 +159,23 @@ TONIX_TAG_TYPES(TONIX_TYPE_CONSTANT)
 TONIX_TAG_SIGNATURES(TONIX_TAG_CONSTANT)
 #undef TONIX_TAG_CONSTANT
 
+// Element types of multi-process element tags: the identifier of the constant, the four
+// characters, the name.
+#define TONIX_ELEM_TYPES(X)                                \
+  X(BAcs, 'b', 'A', 'C', 'S', "bACS Element")              \
+  X(EAcs, 'e', 'A', 'C', 'S', "eACS Element")              \
+  X(CLut, 'c', 'l', 'u', 't', "CLUT Element")              \
+  X(CurveSet, 'c', 'v', 's', 't', "Curve Set Element")     \
+  X(Matrix, 'm', 'a', 't', 'f', "Matrix Element")
+
+// icSigCurveSetElemType, ...
+#define TONIX_ELEM_CONSTANT(id, a, b, c, d, name) constexpr icElemTypeSignature icSig##id##ElemType = icSig(a, b, c, d);
+TONIX_ELEM_TYPES(TONIX_ELEM_CONSTANT)
+#undef TONIX_ELEM_CONSTANT
+
+// The name of an element type, or null for one the list does not have.
+const char* icElemTypeName(icElemTypeSignature type);
+
 struct icTagTypeInfo {
   icTagTypeSignature sig;
   const char* name;

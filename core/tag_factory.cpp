@@ -3,6 +3,7 @@
 // kTagTypes.
 #include "core/signatures.h"
 #include "core/tag.h"
+#include "mpe/tag_mpe.h"
 #include "tags/chromaticity.h"
 #include "tags/colorant_order.h"
 #include "tags/colorant_table.h"
@@ -63,6 +64,7 @@ const icFactoryRow<CPxlTag> kTagTypes[] = {
     Row<CPxlTagProfileSeqDesc>(),
     Row<CPxlTagProfileSequenceId>(),
     Row<CPxlTagResponseCurveSet16>(),
+    Row<CPxlTagMultiProcessElement>(),
 };
 
 }  // namespace

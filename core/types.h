@@ -18,6 +18,10 @@ using icTagSignature = uint32_t;
 using icTagTypeSignature = uint32_t;
 using icColorSpaceSignature = uint32_t;
 using icProfileClassSignature = uint32_t;
+using icElemTypeSignature = uint32_t;
+using icCurveSegSignature = uint32_t;
+using icCurveElemSignature = uint32_t;
+using icAcsSignature = uint32_t;
 
 // Packs four characters into a signature, the first in the most significant byte.
 constexpr icSignature icSig(char a, char b, char c, char d) {

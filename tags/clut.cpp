@@ -44,6 +44,8 @@ inline void SplitWeights(icFloatNumber* weights, icUInt32Number count, icFloatNu
 
 }  // namespace
 
+icFloatNumber NoClip(icFloatNumber v) { return v; }
+
 icFloatNumber ClutUnitClip(icFloatNumber v) {
   if (v < 0.0f) return 0.0f;
   if (v > 1.0f) return 1.0f;

@@ -13,6 +13,8 @@ using icClutUnitClipFunc = icFloatNumber (*)(icFloatNumber v);
 
 // 0 below 0, 1 above 1, `v` otherwise (NaN passes through).
 icFloatNumber ClutUnitClip(icFloatNumber v);
+// `v` unchanged: for tables whose outputs are not confined to [0, 1].
+icFloatNumber NoClip(icFloatNumber v);
 
 // Sample order: the sample of output c at grid indexes (g0, ..., gn-1) is element
 // g0*stride[0] + ... + gn-1*stride[n-1] + c: the first input varies slowest, the output

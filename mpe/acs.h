@@ -1,0 +1,52 @@
+// The ACS elements: 'bACS' opens and 'eACS' closes a span of processing in an alternate
+// connection space. Each carries that space's signature and opaque data.
+#pragma once
+
+#include <vector>
+
+#include "mpe/element.h"
+
+class CPxlMpeAcs : public CPxlMultiProcessElement {
+ public:
+  // The head, then the ACS signature; the data bytes follow.
+  static constexpr unsigned kAcsHeadSize = kHeadSize + 4;
+
+  void Describe(std::string& text) const override;
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+  // Values pass through unchanged.
+  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
+  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
+  void Validate(icTagSignature, std::string&, const CPxlProfile*) const override {}
+  bool IsAcs() const override { return true; }
+  virtual icAcsSignature GetAcsSig() const { return m_signature; }
+
+  // Replaces the data by `length` bytes (0 bytes: none); false when they cannot be
+  // allocated.
+  bool AllocData(icUInt32Number length);
+  icUInt8Number* GetData() { return m_data.empty() ? nullptr : m_data.data(); }
+  icUInt32Number GetDataSize() const { return static_cast<icUInt32Number>(m_data.size()); }
+
+  icAcsSignature m_signature = 0;
+
+ private:
+  std::vector<icUInt8Number> m_data;
+};
+
+class CPxlMpeBAcs : public CPxlMpeAcs {
+ public:
+  static constexpr icElemTypeSignature kType = icSigBAcsElemType;
+  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeBAcs(*this); }
+  icElemTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlMpeBAcs"; }
+  icAcsSignature GetBAcsSig() const override { return m_signature; }
+};
+
+class CPxlMpeEAcs : public CPxlMpeAcs {
+ public:
+  static constexpr icElemTypeSignature kType = icSigEAcsElemType;
+  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeEAcs(*this); }
+  icElemTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlMpeEAcs"; }
+  icAcsSignature GetEAcsSig() const override { return m_signature; }
+};

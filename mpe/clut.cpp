@@ -1,0 +1,113 @@
+#include "mpe/clut.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/body_reader.h"
+
+CPxlMpeCLUT::CPxlMpeCLUT(const CPxlMpeCLUT& other)
+    : CPxlMultiProcessElement(other),
+      m_clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr),
+      m_interpolation(other.m_interpolation) {}
+
+CPxlMpeCLUT& CPxlMpeCLUT::operator=(const CPxlMpeCLUT& other) {
+  if (this != &other) {
+    std::unique_ptr<CPxlCLUT> clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr);
+    CPxlMultiProcessElement::operator=(other);
+    m_clut = std::move(clut);
+    m_interpolation = other.m_interpolation;
+  }
+  return *this;
+}
+
+void CPxlMpeCLUT::SetCLUT(CPxlCLUT* clut) {
+  m_clut.reset(clut);
+  if (clut != nullptr) {
+    m_nInputChannels = clut->GetInputChannels();
+    m_nOutputChannels = clut->GetOutputChannels();
+  }
+}
+
+bool CPxlMpeCLUT::Read(unsigned int size, CPxlIO* stream) {
+  m_clut.reset();
+  CPxlBodyReader body(stream, size);
+  icElemTypeSignature type;
+  icUInt8Number grid[CPxlCLUT::kMaxInputs];
+  if (size < kGridHeadSize || !ReadHead(stream, type) || !body.Read8(grid, CPxlCLUT::kMaxInputs)) return false;
+  const icUInt16Number n = m_nInputChannels, o = m_nOutputChannels;
+  if (n < 1 || n > CPxlCLUT::kMaxInputs || o > 255) return false;
+  // Every sample must be in the body before the table is made.
+  uint64_t samples = 0;
+  const auto inputs = static_cast<unsigned char>(n), outputs = static_cast<unsigned char>(o);
+  if (!CPxlCLUT::SampleCount(inputs, outputs, grid, body.Left() / 4, &samples)) return false;
+  std::unique_ptr<CPxlCLUT> clut(new CPxlCLUT(inputs, outputs, 4));
+  clut->SetClipFunc(NoClip);
+  if (!clut->Init(grid) || clut->NumSamples() != samples) return false;
+  if (samples != 0 && !body.Read32(clut->GetData(), samples)) return false;
+  m_clut = std::move(clut);
+  return true;
+}
+
+bool CPxlMpeCLUT::Write(CPxlIO* stream) {
+  if (!WriteHead(stream, kType)) return false;
+  if (!m_clut) return true;
+  icUInt8Number grid[CPxlCLUT::kMaxInputs];
+  std::copy(m_clut->GridPoints(), m_clut->GridPoints() + CPxlCLUT::kMaxInputs, grid);
+  const int n = static_cast<int>(m_clut->NumSamples());
+  return stream->Write8(grid, CPxlCLUT::kMaxInputs) == static_cast<int>(CPxlCLUT::kMaxInputs) &&
+         (n == 0 || stream->WriteFloat32Float(m_clut->GetData(), n) == n);
+}
+
+bool CPxlMpeCLUT::Begin(icElemInterp interpolation, CPxlTagMultiProcessElement*) {
+  m_interpolation = interpolation;
+  return m_clut && m_clut->GetInputChannels() == m_nInputChannels && m_clut->GetOutputChannels() == m_nOutputChannels &&
+         m_clut->Begin();
+}
+
+void CPxlMpeCLUT::Apply(icFloatNumber* out, const icFloatNumber* in) const {
+  icFloatNumber clipped[CPxlCLUT::kMaxInputs];
+  for (icUInt16Number i = 0; i < m_nInputChannels && i < CPxlCLUT::kMaxInputs; ++i) {
+    // A NaN input lands on the first grid point.
+    clipped[i] = in[i] > 0 ? std::min(in[i], icFloatNumber{1}) : icFloatNumber{0};
+  }
+  CPxlCLUT& clut = *m_clut;
+  switch (m_nInputChannels) {
+    case 3:
+      if (m_interpolation == icElemInterpTetrahedral) {
+        clut.Interp3dTetra(out, clipped);
+      } else {
+        clut.Interp3d(out, clipped);
+      }
+      break;
+    case 4:
+      clut.Interp4d(out, clipped);
+      break;
+    case 5:
+      clut.Interp5d(out, clipped);
+      break;
+    case 6:
+      clut.Interp6d(out, clipped);
+      break;
+    default:
+      clut.InterpND(out, clipped);
+      break;
+  }
+}
+
+void CPxlMpeCLUT::Describe(std::string& text) const {
+  char line[96];
+  if (!m_clut) {
+    std::snprintf(line, sizeof(line), "CLUT element without a table, %u inputs, %u outputs\n",
+                  unsigned{m_nInputChannels}, unsigned{m_nOutputChannels});
+    text += line;
+    return;
+  }
+  std::snprintf(line, sizeof(line), "CLUT element, %u inputs, %u outputs, grid", unsigned{m_nInputChannels},
+                unsigned{m_nOutputChannels});
+  text += line;
+  for (int i = 0; i < m_clut->GetInputChannels(); ++i) {
+    std::snprintf(line, sizeof(line), "%s%u", i == 0 ? " " : "x", unsigned{m_clut->GridPoint(i)});
+    text += line;
+  }
+  text += "\n";
+}

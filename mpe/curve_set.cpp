@@ -1,0 +1,345 @@
+#include "mpe/curve_set.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "core/alloc.h"
+#include "core/shared_bodies.h"
+
+namespace {
+
+bool WriteFloats(CPxlIO* stream, const std::vector<icFloatNumber>& values) {
+  if (values.size() > INT_MAX) return false;
+  const int n = static_cast<int>(values.size());
+  return n == 0 || stream->WriteFloat32Float(const_cast<icFloatNumber*>(values.data()), n) == n;
+}
+
+void AppendNumber(std::string& text, const char* format, double value) {
+  char number[48];
+  std::snprintf(number, sizeof(number), format, value);
+  text += number;
+}
+
+}  // namespace
+
+// ---- Segments ---------------------------------------------------------------------------------
+
+CPxlCurveSegment* CPxlCurveSegment::Create(icCurveSegSignature type, icFloatNumber start, icFloatNumber end) {
+  switch (type) {
+    case icSigFormulaCurveSeg:
+      return new CPxlFormulaCurveSegment(start, end);
+    case icSigSampledCurveSeg:
+      return new CPxlSampledCurveSegment(start, end);
+    default:
+      return nullptr;
+  }
+}
+
+icUInt8Number CPxlFormulaCurveSegment::ParameterCount(icUInt16Number type) {
+  switch (type) {
+    case 0:
+      return 4;
+    case 1:
+    case 2:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+bool CPxlFormulaCurveSegment::SetFunction(icUInt16Number type, const icFloatNumber* params) {
+  const icUInt8Number count = ParameterCount(type);
+  if (count == 0 || params == nullptr) return false;
+  m_nFunctionType = type;
+  m_params.assign(params, params + count);
+  return true;
+}
+
+bool CPxlFormulaCurveSegment::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icCurveSegSignature type;
+  icUInt16Number words[2];  // function type, reserved
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || !body.Read16(words, 2)) return false;
+  if (words[0] > kMaxFunctionType) return false;
+  m_nFunctionType = words[0];
+  m_nReserved2 = words[1];
+  return body.ReadArray(m_params, ParameterCount(m_nFunctionType));
+}
+
+bool CPxlFormulaCurveSegment::Write(CPxlIO* stream) {
+  if (stream == nullptr) return false;
+  if (m_nFunctionType <= kMaxFunctionType && m_params.size() != ParameterCount(m_nFunctionType)) return false;
+  const icUInt16Number words[2] = {m_nFunctionType, m_nReserved2};
+  return icWriteTagHead(stream, kType, m_nReserved) && stream->Write16(const_cast<icUInt16Number*>(words), 2) == 2 &&
+         WriteFloats(stream, m_params);
+}
+
+bool CPxlFormulaCurveSegment::Begin(const CPxlCurveSegment*) {
+  return m_nFunctionType <= kMaxFunctionType && m_params.size() == ParameterCount(m_nFunctionType);
+}
+
+icFloatNumber CPxlFormulaCurveSegment::Apply(icFloatNumber value) const {
+  const double x = value;
+  const icFloatNumber* p = m_params.data();
+  switch (m_nFunctionType) {
+    case 0: {
+      // (a x + b)^g + c; a negative base has no real power and counts as 0.
+      const double base = p[1] * x + p[2];
+      return static_cast<icFloatNumber>(std::pow(base > 0 ? base : 0.0, double{p[0]}) + p[3]);
+    }
+    case 1: {
+      // a log10(b x^g + c) + d; where the logarithm has no real value the result is d.
+      const double inner = p[2] * std::pow(x, double{p[0]}) + p[3];
+      return static_cast<icFloatNumber>(inner > 0 ? p[1] * std::log10(inner) + p[4] : p[4]);
+    }
+    default:
+      // a b^(c x + d) + e
+      return static_cast<icFloatNumber>(p[0] * std::pow(double{p[1]}, p[2] * x + p[3]) + p[4]);
+  }
+}
+
+void CPxlFormulaCurveSegment::Describe(std::string& text) const {
+  AppendNumber(text, "    formula segment type %.0f, parameters", m_nFunctionType);
+  for (icFloatNumber p : m_params) AppendNumber(text, " %g", p);
+  text += "\n";
+}
+
+bool CPxlSampledCurveSegment::SetSize(icUInt32Number count, bool) { return icTryAssign(m_samples, count); }
+
+bool CPxlSampledCurveSegment::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icCurveSegSignature type;
+  icUInt32Number count = 0;
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || !body.Read32(&count, 1)) return false;
+  return body.ReadArray(m_samples, count);
+}
+
+bool CPxlSampledCurveSegment::Write(CPxlIO* stream) {
+  if (stream == nullptr || m_samples.size() > UINT32_MAX) return false;
+  icUInt32Number count = static_cast<icUInt32Number>(m_samples.size());
+  return icWriteTagHead(stream, kType, m_nReserved) && stream->Write32(&count, 1) == 1 &&
+         WriteFloats(stream, m_samples);
+}
+
+bool CPxlSampledCurveSegment::Begin(const CPxlCurveSegment* previous) {
+  if (previous != nullptr) {
+    m_startValue = previous->Apply(m_startPoint);
+  } else {
+    m_startValue = m_samples.empty() ? icFloatNumber{0} : m_samples.front();
+  }
+  return true;
+}
+
+icFloatNumber CPxlSampledCurveSegment::Apply(icFloatNumber value) const {
+  const size_t k = m_samples.size();
+  const double width = double{m_endPoint} - m_startPoint;
+  if (k == 0 || !(width > 0)) return m_startValue;
+  // Point i of the k + 1 points lies at start + i * width / k; point 0 is the start value.
+  const double t = (double{value} - m_startPoint) / width * static_cast<double>(k);
+  if (!(t > 0)) return m_startValue;
+  if (t >= static_cast<double>(k)) return m_samples.back();
+  const size_t i = static_cast<size_t>(t);
+  const double low = i == 0 ? m_startValue : m_samples[i - 1];
+  const double high = m_samples[i];
+  return static_cast<icFloatNumber>(low + (t - static_cast<double>(i)) * (high - low));
+}
+
+void CPxlSampledCurveSegment::Describe(std::string& text) const {
+  AppendNumber(text, "    sampled segment of %.0f samples", static_cast<double>(m_samples.size()));
+  if (!m_samples.empty()) {
+    AppendNumber(text, " from %g", m_samples.front());
+    AppendNumber(text, " to %g", m_samples.back());
+  }
+  text += "\n";
+}
+
+// ---- Curves -------------------------------------------------------------------------------------
+
+CPxlCurveSetCurve* CPxlCurveSetCurve::Create(icCurveElemSignature type) {
+  return type == icSigSegmentedCurve ? new CPxlSegmentedCurve : nullptr;
+}
+
+CPxlSegmentedCurve::CPxlSegmentedCurve(const CPxlSegmentedCurve& other)
+    : CPxlCurveSetCurve(other), m_nReserved1(other.m_nReserved1), m_nReserved2(other.m_nReserved2) {
+  m_list.reserve(other.m_list.size());
+  for (const auto& segment : other.m_list) m_list.emplace_back(segment->NewCopy());
+}
+
+CPxlSegmentedCurve& CPxlSegmentedCurve::operator=(const CPxlSegmentedCurve& other) {
+  if (this != &other) {
+    CPxlSegmentedCurve copy(other);
+    m_nReserved1 = other.m_nReserved1;
+    m_nReserved2 = other.m_nReserved2;
+    m_list.swap(copy.m_list);
+  }
+  return *this;
+}
+
+bool CPxlSegmentedCurve::Read(unsigned int size, CPxlIO* stream) {
+  m_list.clear();
+  CPxlBodyReader body(stream, size);
+  icCurveElemSignature type;
+  icUInt16Number words[2];  // segment count, reserved
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved1) || !body.Read16(words, 2)) return false;
+  m_nReserved2 = words[1];
+  const icUInt16Number m = words[0];
+  if (m == 0) return true;
+  // Every segment takes at least its 12-byte head, and every one after the first a break
+  // point: a count the body cannot hold fails before anything is made.
+  if (!body.Has(uint64_t{CPxlCurveSegment::kHeadSize} * m + 4u * (m - 1u))) return false;
+  std::vector<icFloatNumber> breaks;
+  if (!body.ReadArray(breaks, m - 1u)) return false;
+  m_list.reserve(m);
+  for (icUInt16Number j = 0; j < m; ++j) {
+    icCurveSegSignature segType = 0;
+    if (!body.Peek32(segType)) return false;
+    const icFloatNumber start = j == 0 ? -icMaxFloat32Number : breaks[j - 1u];
+    const icFloatNumber end = j + 1u == m ? icMaxFloat32Number : breaks[j];
+    std::unique_ptr<CPxlCurveSegment> segment(CPxlCurveSegment::Create(segType, start, end));
+    const uint64_t left = body.Left();
+    if (!segment || left > UINT_MAX || !segment->Read(static_cast<unsigned>(left), stream)) {
+      m_list.clear();
+      return false;
+    }
+    m_list.push_back(std::move(segment));
+  }
+  return true;
+}
+
+bool CPxlSegmentedCurve::Write(CPxlIO* stream) {
+  if (stream == nullptr || m_list.size() > 0xFFFF) return false;
+  const icUInt16Number words[2] = {static_cast<icUInt16Number>(m_list.size()), m_nReserved2};
+  if (!icWriteTagHead(stream, kType, m_nReserved1) || stream->Write16(const_cast<icUInt16Number*>(words), 2) != 2) {
+    return false;
+  }
+  std::vector<icFloatNumber> breaks;
+  for (size_t j = 1; j < m_list.size(); ++j) breaks.push_back(m_list[j]->StartPoint());
+  if (!WriteFloats(stream, breaks)) return false;
+  return std::all_of(m_list.begin(), m_list.end(), [&](const auto& segment) { return segment->Write(stream); });
+}
+
+bool CPxlSegmentedCurve::Begin() {
+  if (m_list.empty()) return false;
+  const CPxlCurveSegment* previous = nullptr;
+  for (const auto& segment : m_list) {
+    if (!segment->Begin(previous)) return false;
+    previous = segment.get();
+  }
+  return true;
+}
+
+icFloatNumber CPxlSegmentedCurve::Apply(icFloatNumber value) const {
+  for (size_t j = 0; j + 1 < m_list.size(); ++j) {
+    if (value <= m_list[j]->EndPoint()) return m_list[j]->Apply(value);
+  }
+  return m_list.back()->Apply(value);
+}
+
+void CPxlSegmentedCurve::Describe(std::string& text) const {
+  AppendNumber(text, "  segmented curve of %.0f segments\n", static_cast<double>(m_list.size()));
+  for (const auto& segment : m_list) {
+    AppendNumber(text, "   (%g", segment->StartPoint());
+    AppendNumber(text, ", %g]\n", segment->EndPoint());
+    segment->Describe(text);
+  }
+}
+
+// ---- The element -------------------------------------------------------------------------------
+
+CPxlMpeCurveSet::CPxlMpeCurveSet(const CPxlMpeCurveSet& other) : CPxlMultiProcessElement(other) {
+  // Channels that shared a curve share its copy.
+  m_entries = other.m_entries;
+  FirstSeen<const CPxlCurveSetCurve*, CPxlCurveSetCurve*> copies;
+  for (PxlCurveEntry& entry : m_entries) {
+    if (entry.curve == nullptr) continue;
+    if (CPxlCurveSetCurve* const* copy = copies.Find(entry.curve)) {
+      entry.curve = *copy;
+      continue;
+    }
+    m_owned.emplace_back(entry.curve->NewCopy());
+    copies.Add(entry.curve, m_owned.back().get());
+    entry.curve = m_owned.back().get();
+  }
+}
+
+CPxlMpeCurveSet& CPxlMpeCurveSet::operator=(const CPxlMpeCurveSet& other) {
+  if (this != &other) {
+    CPxlMpeCurveSet copy(other);
+    CPxlMultiProcessElement::operator=(other);
+    m_entries.swap(copy.m_entries);
+    m_owned.swap(copy.m_owned);
+  }
+  return *this;
+}
+
+void CPxlMpeCurveSet::SetSize(icUInt16Number channels) {
+  m_owned.clear();
+  m_entries.assign(channels, PxlCurveEntry{0, 0, nullptr});
+  m_nInputChannels = m_nOutputChannels = channels;
+}
+
+bool CPxlMpeCurveSet::SetCurve(icUInt16Number index, CPxlCurveSetCurve* curve) {
+  if (index >= m_entries.size() || curve == nullptr) return false;
+  CPxlCurveSetCurve* old = m_entries[index].curve;
+  m_entries[index].curve = curve;
+  const bool owned = std::any_of(m_owned.begin(), m_owned.end(), [&](const auto& c) { return c.get() == curve; });
+  if (!owned) m_owned.emplace_back(curve);
+  // The old curve goes when no channel uses it any more.
+  if (old != nullptr && old != curve &&
+      std::none_of(m_entries.begin(), m_entries.end(), [&](const PxlCurveEntry& e) { return e.curve == old; })) {
+    m_owned.erase(std::find_if(m_owned.begin(), m_owned.end(), [&](const auto& c) { return c.get() == old; }));
+  }
+  return true;
+}
+
+bool CPxlMpeCurveSet::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icElemTypeSignature type;
+  if (size < kHeadSize || !ReadHead(stream, type) || m_nInputChannels != m_nOutputChannels) return false;
+  SetSize(m_nInputChannels);
+  if (m_entries.empty()) return true;
+  const bool ok = icReadSharedTable(body, m_entries.size(), m_entries, &PxlCurveEntry::curve, kBodyBudgetFactor * size,
+                                    [&](const PxlCurveEntry& entry) -> CPxlCurveSetCurve* {
+                                      icCurveElemSignature type = 0;
+                                      if (entry.offset == 0 || entry.size == 0 || !body.Peek32(type)) return nullptr;
+                                      std::unique_ptr<CPxlCurveSetCurve> curve(CPxlCurveSetCurve::Create(type));
+                                      if (!curve || !curve->Read(entry.size, stream)) return nullptr;
+                                      m_owned.push_back(std::move(curve));
+                                      return m_owned.back().get();
+                                    });
+  if (!ok) SetSize(0);
+  return ok;
+}
+
+bool CPxlMpeCurveSet::Write(CPxlIO* stream) {
+  // Every channel needs its curve: checked before anything is written.
+  if (stream == nullptr || m_entries.size() > 0xFFFF ||
+      std::any_of(m_entries.begin(), m_entries.end(), [](const PxlCurveEntry& e) { return e.curve == nullptr; })) {
+    return false;
+  }
+  const int start = stream->Tell();
+  m_nInputChannels = m_nOutputChannels = static_cast<icUInt16Number>(m_entries.size());
+  if (start < 0 || !WriteHead(stream, kType)) return false;
+  return icWriteSharedTable(stream, start, m_entries, &PxlCurveEntry::curve,
+                            [&](CPxlCurveSetCurve& curve) { return curve.Write(stream); });
+}
+
+bool CPxlMpeCurveSet::Begin(icElemInterp, CPxlTagMultiProcessElement*) {
+  if (m_nInputChannels != m_nOutputChannels || m_entries.size() != m_nInputChannels) return false;
+  return std::all_of(m_owned.begin(), m_owned.end(), [](const auto& curve) { return curve->Begin(); }) &&
+         std::none_of(m_entries.begin(), m_entries.end(), [](const PxlCurveEntry& e) { return e.curve == nullptr; });
+}
+
+void CPxlMpeCurveSet::Apply(icFloatNumber* out, const icFloatNumber* in) const {
+  for (size_t i = 0; i < m_entries.size(); ++i) out[i] = m_entries[i].curve->Apply(in[i]);
+}
+
+void CPxlMpeCurveSet::Describe(std::string& text) const {
+  AppendNumber(text, "Curve set element of %.0f channels\n", static_cast<double>(m_entries.size()));
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    AppendNumber(text, " channel %.0f:\n", static_cast<double>(i));
+    if (m_entries[i].curve != nullptr) m_entries[i].curve->Describe(text);
+  }
+}

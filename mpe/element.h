@@ -1,0 +1,118 @@
+// The processing elements of a multi-process element tag: their common interface, the
+// element of a type nobody here knows, and the element factory.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/factory.h"
+#include "core/io.h"
+#include "core/signatures.h"
+#include "core/types.h"
+
+class CPxlProfile;
+class CPxlTagMultiProcessElement;
+
+// How CLUT elements interpolate three inputs; other counts always interpolate linearly.
+enum icElemInterp { icElemInterpLinear, icElemInterpTetrahedral };
+
+// Every element body starts with its type signature, a reserved word and its input and
+// output channel counts (16 bits each).
+class CPxlMultiProcessElement {
+ public:
+  static constexpr unsigned kHeadSize = 12;
+
+  CPxlMultiProcessElement() = default;
+  virtual ~CPxlMultiProcessElement() = default;
+  virtual CPxlMultiProcessElement* NewCopy() const = 0;
+  virtual icElemTypeSignature GetType() const = 0;
+  virtual const char* GetClassName() const = 0;
+  virtual icUInt16Number NumInputChannels() const { return m_nInputChannels; }
+  virtual icUInt16Number NumOutputChannels() const { return m_nOutputChannels; }
+  virtual bool IsSupported() const { return true; }
+  virtual void Describe(std::string& text) const = 0;
+  // Reads the element (type signature first) of `size` bytes at the stream's position.
+  virtual bool Read(unsigned int size, CPxlIO* stream) = 0;
+  virtual bool Write(CPxlIO* stream) = 0;
+  // Prepares the element for Apply; false when it cannot be evaluated as it stands.
+  virtual bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) = 0;
+  // Maps NumInputChannels values of `in` to NumOutputChannels values of `out`.
+  virtual void Apply(icFloatNumber* out, const icFloatNumber* in) const = 0;
+  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const = 0;
+  virtual bool IsAcs() const { return false; }
+  virtual icAcsSignature GetBAcsSig() const { return 0; }
+  virtual icAcsSignature GetEAcsSig() const { return 0; }
+  virtual void* GetExtension() { return nullptr; }
+
+  // A new element of the class the factories give `sig`.
+  static CPxlMultiProcessElement* Create(icElemTypeSignature sig);
+
+  icUInt32Number m_nReserved = 0;
+
+ protected:
+  CPxlMultiProcessElement(const CPxlMultiProcessElement&) = default;
+  CPxlMultiProcessElement& operator=(const CPxlMultiProcessElement&) = default;
+
+  // Reads the 12 bytes every element starts with; false when they are not all there.
+  bool ReadHead(CPxlIO* stream, icElemTypeSignature& type);
+  bool WriteHead(CPxlIO* stream, icElemTypeSignature type);
+
+  icUInt16Number m_nInputChannels = 0;
+  icUInt16Number m_nOutputChannels = 0;
+};
+
+// An element of a type without a class here, held verbatim and written back as read.
+class CPxlMpeUnknown : public CPxlMultiProcessElement {
+ public:
+  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeUnknown(*this); }
+  icElemTypeSignature GetType() const override { return m_sig; }
+  const char* GetClassName() const override { return "CPxlMpeUnknown"; }
+  bool IsSupported() const override { return false; }
+  void Describe(std::string& text) const override;
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+  bool Begin(icElemInterp, CPxlTagMultiProcessElement*) override { return false; }
+  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
+  void Validate(icTagSignature, std::string&, const CPxlProfile*) const override {}
+
+  void SetType(icElemTypeSignature sig) { m_sig = sig; }
+  void SetChannels(icUInt16Number inputs, icUInt16Number outputs) {
+    m_nInputChannels = inputs;
+    m_nOutputChannels = outputs;
+  }
+  // The bytes after the 12-byte head.
+  const std::vector<icUInt8Number>& Data() const { return m_data; }
+
+ private:
+  icElemTypeSignature m_sig = icSigUnknownType;
+  std::vector<icUInt8Number> m_data;
+};
+
+class IPxlMpeFactory {
+ public:
+  virtual ~IPxlMpeFactory() = default;
+  // A new element for `sig`, or null to let the next factory answer.
+  virtual CPxlMultiProcessElement* CreateElement(icElemTypeSignature sig) = 0;
+  // Copies the name of `sig` into `text` and returns true, or returns false for a type this
+  // factory does not know.
+  virtual bool GetElementSigName(std::string& text, icElemTypeSignature sig) = 0;
+};
+
+class CPxlBasicMpeFactory : public IPxlMpeFactory {
+ public:
+  CPxlMultiProcessElement* CreateElement(icElemTypeSignature sig) override;
+  bool GetElementSigName(std::string& text, icElemTypeSignature sig) override;
+};
+
+// The process-wide list of element factories, newest first; it owns them.
+class CPxlMpeCreator : public CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory, CPxlBasicMpeFactory> {
+ public:
+  CPxlMultiProcessElement* DoCreateElement(icElemTypeSignature sig) { return Ask(&IPxlMpeFactory::CreateElement, sig); }
+  bool DoGetElementSigName(std::string& text, icElemTypeSignature sig) {
+    return Ask(&IPxlMpeFactory::GetElementSigName, text, sig);
+  }
+
+ private:
+  friend class CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory, CPxlBasicMpeFactory>;
+  CPxlMpeCreator() = default;
+};

@@ -1,0 +1,53 @@
+#include "mpe/matrix.h"
+
+#include <cstdio>
+
+#include "core/alloc.h"
+#include "core/body_reader.h"
+
+bool CPxlMpeMatrix::SetSize(icUInt16Number inputs, icUInt16Number outputs) {
+  const bool ok = icTryAssign(m_matrix, size_t{inputs} * outputs) && icTryAssign(m_constants, outputs);
+  if (!ok) m_matrix.clear();
+  m_nInputChannels = ok ? inputs : 0;
+  m_nOutputChannels = ok ? outputs : 0;
+  return ok;
+}
+
+bool CPxlMpeMatrix::Read(unsigned int size, CPxlIO* stream) {
+  CPxlBodyReader body(stream, size);
+  icElemTypeSignature type;
+  if (size < kHeadSize || !ReadHead(stream, type)) return false;
+  const icUInt16Number p = m_nInputChannels, q = m_nOutputChannels;
+  // Every value must be in the body before the arrays are made.
+  const uint64_t values = uint64_t{p} * q + q;
+  if (!body.HasValues(values, 4) || !SetSize(p, q)) return false;
+  return (m_matrix.empty() || body.Read32(m_matrix.data(), m_matrix.size())) &&
+         (m_constants.empty() || body.Read32(m_constants.data(), m_constants.size()));
+}
+
+bool CPxlMpeMatrix::Write(CPxlIO* stream) {
+  if (!WriteHead(stream, kType)) return false;
+  const int n = static_cast<int>(m_matrix.size()), m = static_cast<int>(m_constants.size());
+  return (n == 0 || stream->WriteFloat32Float(m_matrix.data(), n) == n) &&
+         (m == 0 || stream->WriteFloat32Float(m_constants.data(), m) == m);
+}
+
+bool CPxlMpeMatrix::Begin(icElemInterp, CPxlTagMultiProcessElement*) {
+  return m_matrix.size() == size_t{m_nInputChannels} * m_nOutputChannels && m_constants.size() == m_nOutputChannels;
+}
+
+void CPxlMpeMatrix::Apply(icFloatNumber* out, const icFloatNumber* in) const {
+  const icFloatNumber* row = m_matrix.data();
+  for (icUInt16Number j = 0; j < m_nOutputChannels; ++j, row += m_nInputChannels) {
+    icFloatNumber sum = m_constants[j];
+    for (icUInt16Number i = 0; i < m_nInputChannels; ++i) sum += in[i] * row[i];
+    out[j] = sum;
+  }
+}
+
+void CPxlMpeMatrix::Describe(std::string& text) const {
+  char line[64];
+  std::snprintf(line, sizeof(line), "Matrix element, %u inputs, %u outputs\n", unsigned{m_nInputChannels},
+                unsigned{m_nOutputChannels});
+  text += line;
+}

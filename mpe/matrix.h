@@ -1,0 +1,34 @@
+// The matrix element ('matf'): q outputs, each a weighted sum of the p inputs plus a
+// constant.
+#pragma once
+
+#include <vector>
+
+#include "mpe/element.h"
+
+class CPxlMpeMatrix : public CPxlMultiProcessElement {
+ public:
+  static constexpr icElemTypeSignature kType = icSigMatrixElemType;
+
+  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeMatrix(*this); }
+  icElemTypeSignature GetType() const override { return kType; }
+  const char* GetClassName() const override { return "CPxlMpeMatrix"; }
+  void Describe(std::string& text) const override;
+  // Layout after the head: p x q values (output by output, p inputs each), then q constants.
+  bool Read(unsigned int size, CPxlIO* stream) override;
+  bool Write(CPxlIO* stream) override;
+  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
+  // out[j] = sum over i of in[i] * matrix[j * p + i], plus constant[j].
+  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
+  void Validate(icTagSignature, std::string&, const CPxlProfile*) const override {}
+
+  // Replaces both arrays by zeros for `inputs` x `outputs` values and `outputs` constants.
+  // False, leaving the element empty, when they cannot be allocated.
+  bool SetSize(icUInt16Number inputs, icUInt16Number outputs);
+  icFloatNumber* GetMatrix() { return m_matrix.empty() ? nullptr : m_matrix.data(); }
+  icFloatNumber* GetConstants() { return m_constants.empty() ? nullptr : m_constants.data(); }
+
+ private:
+  std::vector<icFloatNumber> m_matrix;
+  std::vector<icFloatNumber> m_constants;
+};

@@ -1,0 +1,139 @@
+#include "mpe/tag_mpe.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "core/body_reader.h"
+#include "core/shared_bodies.h"
+
+CPxlTagMultiProcessElement::CPxlTagMultiProcessElement(const CPxlTagMultiProcessElement& other)
+    : CPxlTag(other), m_nInputChannels(other.m_nInputChannels), m_nOutputChannels(other.m_nOutputChannels) {
+  m_list.reserve(other.m_list.size());
+  m_owned.reserve(other.m_list.size());
+  for (const PxlMpeEntry& entry : other.m_list) {
+    m_owned.emplace_back(entry.element->NewCopy());
+    m_list.push_back(PxlMpeEntry{entry.offset, entry.size, m_owned.back().get()});
+  }
+}
+
+CPxlTagMultiProcessElement& CPxlTagMultiProcessElement::operator=(const CPxlTagMultiProcessElement& other) {
+  if (this != &other) {
+    CPxlTagMultiProcessElement copy(other);
+    CPxlTag::operator=(other);
+    m_nInputChannels = other.m_nInputChannels;
+    m_nOutputChannels = other.m_nOutputChannels;
+    m_list.swap(copy.m_list);
+    m_owned.swap(copy.m_owned);
+    m_begun = false;
+  }
+  return *this;
+}
+
+bool CPxlTagMultiProcessElement::IsSupported() const {
+  return std::all_of(m_owned.begin(), m_owned.end(), [](const auto& element) { return element->IsSupported(); });
+}
+
+void CPxlTagMultiProcessElement::Attach(CPxlMultiProcessElement* element) {
+  if (element == nullptr) return;
+  const bool owned = std::any_of(m_owned.begin(), m_owned.end(), [&](const auto& e) { return e.get() == element; });
+  if (!owned) m_owned.emplace_back(element);
+  m_list.push_back(PxlMpeEntry{0, 0, element});
+  m_begun = false;
+}
+
+void CPxlTagMultiProcessElement::Clean() {
+  m_list.clear();
+  m_owned.clear();
+  m_begun = false;
+}
+
+CPxlMultiProcessElement* CPxlTagMultiProcessElement::GetNextElemIterator(Iterator& iterator) const {
+  if (iterator == m_list.end() || ++iterator == m_list.end()) return nullptr;
+  return iterator->element;
+}
+
+int CPxlTagMultiProcessElement::ElementIndex(const CPxlMultiProcessElement* element) const {
+  for (size_t i = 0; i < m_list.size() && i <= static_cast<size_t>(INT_MAX); ++i) {
+    if (m_list[i].element == element) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+CPxlMultiProcessElement* CPxlTagMultiProcessElement::GetFirstElem() const {
+  return m_list.empty() ? nullptr : m_list.front().element;
+}
+
+CPxlMultiProcessElement* CPxlTagMultiProcessElement::GetLastElem() const {
+  return m_list.empty() ? nullptr : m_list.back().element;
+}
+
+bool CPxlTagMultiProcessElement::Read(unsigned int size, CPxlIO* stream) {
+  Clean();
+  CPxlBodyReader body(stream, size);
+  icTagTypeSignature type;
+  icUInt16Number channels[2];
+  icUInt32Number count = 0;
+  if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || !body.Read16(channels, 2) || !body.Read32(&count, 1)) {
+    return false;
+  }
+  m_nInputChannels = channels[0];
+  m_nOutputChannels = channels[1];
+  const bool ok =
+      icReadSharedTable(body, count, m_list, &PxlMpeEntry::element, kBodyBudgetFactor * size,
+                        [&](const PxlMpeEntry& entry) -> CPxlMultiProcessElement* {
+                          icElemTypeSignature type = 0;
+                          if (!body.Peek32(type)) return nullptr;
+                          std::unique_ptr<CPxlMultiProcessElement> element(CPxlMultiProcessElement::Create(type));
+                          if (!element || !element->Read(entry.size, stream)) return nullptr;
+                          m_owned.push_back(std::move(element));
+                          return m_owned.back().get();
+                        });
+  if (!ok) Clean();
+  return ok;
+}
+
+bool CPxlTagMultiProcessElement::Write(CPxlIO* stream) {
+  if (stream == nullptr || m_list.size() > UINT32_MAX || m_list.size() > INT_MAX / 2) return false;
+  const int start = stream->Tell();
+  icUInt16Number channels[2] = {m_nInputChannels, m_nOutputChannels};
+  icUInt32Number count = static_cast<icUInt32Number>(m_list.size());
+  if (start < 0 || !icWriteTagHead(stream, kType, m_nReserved) || stream->Write16(channels, 2) != 2 ||
+      stream->Write32(&count, 1) != 1) {
+    return false;
+  }
+  return icWriteSharedTable(stream, start, m_list, &PxlMpeEntry::element,
+                            [&](CPxlMultiProcessElement& element) { return element.Write(stream); });
+}
+
+bool CPxlTagMultiProcessElement::Begin(icElemInterp interpolation) {
+  m_begun = false;
+  size_t widest = std::max(m_nInputChannels, m_nOutputChannels);
+  icUInt16Number channels = m_nInputChannels;
+  for (const PxlMpeEntry& entry : m_list) {
+    CPxlMultiProcessElement& element = *entry.element;
+    if (element.NumInputChannels() != channels || !element.Begin(interpolation, this)) return false;
+    channels = element.NumOutputChannels();
+    widest = std::max<size_t>(widest, channels);
+  }
+  if (channels != m_nOutputChannels) return false;
+  m_first.assign(widest, 0);
+  m_second.assign(widest, 0);
+  m_widest = widest;
+  m_begun = true;
+  return true;
+}
+
+void CPxlTagMultiProcessElement::Apply(icFloatNumber* out, const icFloatNumber* in) {
+  if (!m_begun) {
+    std::fill(out, out + m_nOutputChannels, icFloatNumber{0});
+    return;
+  }
+  std::copy(in, in + m_nInputChannels, m_first.begin());
+  icFloatNumber* from = m_first.data();
+  icFloatNumber* to = m_second.data();
+  for (const PxlMpeEntry& entry : m_list) {
+    entry.element->Apply(to, from);
+    std::swap(from, to);
+  }
+  std::copy(from, from + m_nOutputChannels, out);
+}

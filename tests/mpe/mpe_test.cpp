@@ -1,0 +1,423 @@
+// Multi-process element tags and their elements: byte layouts written back exactly, shared
+// elements and shared curves written once, the element factory, evaluation, and bodies that
+// must not read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/io.h"
+#include "core/profile.h"
+#include "mpe/acs.h"
+#include "mpe/clut.h"
+#include "mpe/curve_set.h"
+#include "mpe/matrix.h"
+#include "mpe/tag_mpe.h"
+#include "tags/tag_io.h"
+
+namespace {
+
+using tonix_test::BodyBuilder;
+using tonix_test::Bytes;
+using tonix_test::Get32;
+using tonix_test::ReadTag;
+using tonix_test::RoundTrip;
+using tonix_test::WriteTag;
+
+uint32_t Bits(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  return bits;
+}
+
+BodyBuilder& Floats(BodyBuilder& b, std::initializer_list<float> values) {
+  for (float v : values) b.U32(Bits(v));
+  return b;
+}
+
+// The 12 bytes every element starts with.
+BodyBuilder Element(const char* type, uint16_t inputs, uint16_t outputs) {
+  BodyBuilder b(type);
+  b.U16(inputs).U16(outputs);
+  return b;
+}
+
+Bytes Matrix3x3(float scale) {
+  BodyBuilder b = Element("matf", 3, 3);
+  return Floats(b, {scale, 0, 0, 0, scale, 0, 0, 0, scale, 0.5f, 0, -0.5f});
+}
+
+Bytes Formula(uint16_t function, std::initializer_list<float> params) {
+  BodyBuilder b("parf");
+  b.U16(function).U16(0);
+  return Floats(b, params);
+}
+
+Bytes Sampled(std::initializer_list<float> samples) {
+  BodyBuilder b("samf");
+  b.U32(static_cast<uint32_t>(samples.size()));
+  return Floats(b, samples);
+}
+
+// A segmented curve of `segments` split at `breaks`.
+Bytes Curve(std::initializer_list<float> breaks, const std::vector<Bytes>& segments) {
+  BodyBuilder b("curf");
+  b.U16(static_cast<uint16_t>(segments.size())).U16(0);
+  Floats(b, breaks);
+  for (const Bytes& s : segments) b.Add(s);
+  return b;
+}
+
+// A body whose head is followed by a table of (offset, size) pairs for `parts`, each body on
+// a 4-byte boundary; `at` gives, for each entry, the part it points at. This is the layout of
+// both the tag's element table and the curve set's channel table.
+Bytes WithTable(BodyBuilder head, const std::vector<Bytes>& parts, const std::vector<int>& at) {
+  std::vector<uint32_t> offsets;
+  uint32_t next = static_cast<uint32_t>(head.size() + 8 * at.size());
+  for (const Bytes& part : parts) {
+    offsets.push_back(next);
+    next += static_cast<uint32_t>((part.size() + 3) / 4 * 4);
+  }
+  for (int i : at) head.U32(offsets[i]).U32(static_cast<uint32_t>(parts[i].size()));
+  for (const Bytes& part : parts) head.Add(part).Pad();
+  return head;
+}
+
+Bytes Mpet(uint16_t inputs, uint16_t outputs, const std::vector<Bytes>& elements, std::vector<int> at = {}) {
+  if (at.empty()) {
+    for (size_t i = 0; i < elements.size(); ++i) at.push_back(static_cast<int>(i));
+  }
+  BodyBuilder head("mpet");
+  head.U16(inputs).U16(outputs).U32(static_cast<uint32_t>(at.size()));
+  return WithTable(head, elements, at);
+}
+
+Bytes CurveSet(const std::vector<Bytes>& curves, const std::vector<int>& at) {
+  const auto n = static_cast<uint16_t>(at.size());
+  return WithTable(Element("cvst", n, n), curves, at);
+}
+
+// x squared on the whole line, one formula segment.
+Bytes Square() { return Curve({}, {Formula(0, {2, 1, 0, 0})}); }
+
+Bytes Clut(uint16_t inputs, uint16_t outputs, uint8_t grid, float first = 0) {
+  BodyBuilder b = Element("clut", inputs, outputs);
+  for (int i = 0; i < 16; ++i) b.U8s({static_cast<uint8_t>(i < inputs ? grid : 0)});
+  uint64_t samples = outputs;
+  for (int i = 0; i < inputs; ++i) samples *= grid;
+  for (uint64_t i = 0; i < samples; ++i) b.U32(Bits(first + static_cast<float>(i)));
+  return b;
+}
+
+std::unique_ptr<CPxlTagMultiProcessElement> ReadMpet(const Bytes& body) {
+  std::unique_ptr<CPxlTag> tag = ReadTag(body);
+  if (!tag) return nullptr;
+  EXPECT_STREQ(tag->GetClassName(), "CPxlTagMultiProcessElement");
+  return std::unique_ptr<CPxlTagMultiProcessElement>(static_cast<CPxlTagMultiProcessElement*>(tag.release()));
+}
+
+// An element read alone, through the factory, as the tag reads it.
+std::unique_ptr<CPxlMultiProcessElement> ReadElement(const Bytes& body, unsigned size = 0) {
+  std::unique_ptr<CPxlMultiProcessElement> element(CPxlMultiProcessElement::Create(Get32(body, 0)));
+  Bytes copy = body;
+  CPxlMemIO stream;
+  stream.Attach(copy.data(), static_cast<unsigned>(copy.size()), false);
+  if (!element->Read(size != 0 ? size : static_cast<unsigned>(body.size()), &stream)) return nullptr;
+  return element;
+}
+
+Bytes WriteElement(CPxlMultiProcessElement& element) {
+  CPxlGrowIO stream;
+  return element.Write(&stream) ? stream.Bytes() : Bytes{};
+}
+
+TEST(MpeFactory, MakesTheClassOfEachElementType) {
+  struct Case {
+    const char* type;
+    const char* className;
+  } cases[] = {{"bACS", "CPxlMpeBAcs"},     {"eACS", "CPxlMpeEAcs"},   {"clut", "CPxlMpeCLUT"},
+               {"cvst", "CPxlMpeCurveSet"}, {"matf", "CPxlMpeMatrix"}, {"abcd", "CPxlMpeUnknown"}};
+  for (const Case& c : cases) {
+    std::unique_ptr<CPxlMultiProcessElement> element(
+        CPxlMultiProcessElement::Create(icSig(c.type[0], c.type[1], c.type[2], c.type[3])));
+    ASSERT_NE(element, nullptr);
+    EXPECT_STREQ(element->GetClassName(), c.className);
+    EXPECT_EQ(element->NumInputChannels(), 0);
+  }
+  std::string name;
+  EXPECT_TRUE(CPxlMpeCreator::GetInstance()->DoGetElementSigName(name, icSigCurveSetElemType));
+  EXPECT_EQ(name, "Curve Set Element");
+  EXPECT_FALSE(CPxlMpeCreator::GetInstance()->DoGetElementSigName(name, icSig('a', 'b', 'c', 'd')));
+}
+
+// A factory pushed in front answers first; popped, the standard one answers again.
+TEST(MpeFactory, PushedFactoriesAnswerFirst) {
+  struct Probe : IPxlMpeFactory {
+    CPxlMultiProcessElement* CreateElement(icElemTypeSignature sig) override {
+      return sig == icSigMatrixElemType ? new CPxlMpeCurveSet : nullptr;
+    }
+    bool GetElementSigName(std::string&, icElemTypeSignature) override { return false; }
+  };
+  CPxlMpeCreator* creator = CPxlMpeCreator::GetInstance();
+  creator->DoPushFactory(new Probe);
+  std::unique_ptr<CPxlMultiProcessElement> matrix(CPxlMultiProcessElement::Create(icSigMatrixElemType));
+  std::unique_ptr<CPxlMultiProcessElement> clut(CPxlMultiProcessElement::Create(icSigCLutElemType));
+  std::unique_ptr<IPxlMpeFactory> popped(creator->DoPopFactory());
+  EXPECT_STREQ(matrix->GetClassName(), "CPxlMpeCurveSet");
+  EXPECT_STREQ(clut->GetClassName(), "CPxlMpeCLUT");
+  matrix.reset(CPxlMultiProcessElement::Create(icSigMatrixElemType));
+  EXPECT_STREQ(matrix->GetClassName(), "CPxlMpeMatrix");
+}
+
+// Every layout comes back byte for byte, with the sizes its fields give.
+TEST(MpeTag, LayoutsAreWrittenBackExactly) {
+  BodyBuilder acs20 = Element("eACS", 3, 3);
+  acs20.U32(icSig('A', 'B', 'C', 'D')).U8s({1, 2, 3, 4});
+  const Bytes curves = CurveSet(
+      {Curve({0.25f, 0.75f}, {Formula(0, {1, 1, 0, 0}), Sampled({0.1f, 0.5f, 0.9f}), Formula(2, {1, 2, 1, 0, -1})}),
+       Square(), Curve({}, {Formula(1, {1, 1, 1, 1, 0})})},
+      {0, 1, 2});
+  struct Case {
+    const char* why;
+    Bytes body;
+    size_t size;
+  } cases[] = {
+      {"an mpet tag without elements", Mpet(3, 3, {}), 16},
+      {"a 3x3 matrix", Mpet(3, 3, {Matrix3x3(1)}), 16 + 8 + 60},
+      {"a CLUT of 3 inputs on 17 points, 4 outputs", Mpet(3, 4, {Clut(3, 4, 17)}), 16 + 8 + 28 + 4 * 19652},
+      {"ACS elements of 16 and 20 bytes", Mpet(3, 3, {Element("bACS", 3, 3).U32(0), acs20}), 16 + 16 + 16 + 20},
+      {"curve sets of formula and sampled segments", Mpet(3, 3, {curves}), 16 + 8 + curves.size()},
+      {"an element of an unknown type", Mpet(3, 3, {Element("abcd", 3, 3).U32(7).U32(8)}), 16 + 8 + 20},
+      {"a chain", Mpet(3, 4, {curves, Matrix3x3(2), Clut(3, 4, 2)}), 16 + 24 + curves.size() + 60 + 28 + 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(c.body.size(), c.size);
+    EXPECT_EQ(RoundTrip(c.body), c.body);
+  }
+}
+
+// Table entries at one offset share one element, written once with every entry pointing at it.
+// A copy gives each place an element of its own.
+TEST(MpeTag, SharedElementsAreReadOnceAndWrittenOnce) {
+  const Bytes body = Mpet(3, 3, {Matrix3x3(2), CurveSet({Square()}, {0, 0, 0})}, {0, 1, 0});
+  std::unique_ptr<CPxlTagMultiProcessElement> tag = ReadMpet(body);
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(tag->NumElements(), 3u);
+  EXPECT_EQ(tag->GetFirstElem(), tag->GetLastElem());
+  EXPECT_EQ(tag->ElementIndex(tag->GetLastElem()), 0);
+  EXPECT_EQ(WriteTag(*tag), body);
+  EXPECT_EQ(Get32(body, 16), Get32(body, 32));
+  EXPECT_EQ(Get32(body, 20), Get32(body, 36));
+
+  std::unique_ptr<CPxlTag> copy(tag->NewCopy());
+  auto& copied = static_cast<CPxlTagMultiProcessElement&>(*copy);
+  EXPECT_NE(copied.GetFirstElem(), copied.GetLastElem());
+  const Bytes written = WriteTag(copied);
+  EXPECT_EQ(written.size(), body.size() + 60);
+  EXPECT_NE(Get32(written, 16), Get32(written, 32));
+}
+
+// Channels at one offset share one curve: one body after the 36-byte head and table, and three
+// equal pairs. A copy of the element keeps the sharing.
+TEST(MpeCurveSet, SharedCurvesAreReadOnceAndWrittenOnce) {
+  const Bytes body = CurveSet({Square()}, {0, 0, 0});
+  EXPECT_EQ(body.size(), 36 + 40u);
+  std::unique_ptr<CPxlMultiProcessElement> element = ReadElement(body);
+  ASSERT_NE(element, nullptr);
+  auto& set = static_cast<CPxlMpeCurveSet&>(*element);
+  EXPECT_EQ(set.GetCurve(0), set.GetCurve(2));
+  EXPECT_EQ(WriteElement(set), body);
+  CPxlMpeCurveSet copy(set);
+  EXPECT_EQ(copy.GetCurve(0), copy.GetCurve(1));
+  EXPECT_NE(copy.GetCurve(0), set.GetCurve(0));
+  EXPECT_EQ(WriteElement(copy), body);
+}
+
+TEST(MpeCurveSet, SegmentsCoverTheLineBetweenTheirBreakPoints) {
+  std::unique_ptr<CPxlMultiProcessElement> one = ReadElement(CurveSet({Square()}, {0}));
+  ASSERT_NE(one, nullptr);
+  auto* curve = static_cast<CPxlSegmentedCurve*>(static_cast<CPxlMpeCurveSet&>(*one).GetCurve(0));
+  ASSERT_EQ(curve->GetSegments().size(), 1u);
+  EXPECT_EQ(curve->GetSegments()[0]->StartPoint(), -icMaxFloat32Number);
+  EXPECT_EQ(curve->GetSegments()[0]->EndPoint(), icMaxFloat32Number);
+
+  const Bytes three = Curve({0, 1}, {Formula(0, {1, 1, 0, 0}), Sampled({0.5f, 1}), Formula(0, {1, 1, 0, 0})});
+  std::unique_ptr<CPxlMultiProcessElement> set = ReadElement(CurveSet({three}, {0}));
+  ASSERT_NE(set, nullptr);
+  curve = static_cast<CPxlSegmentedCurve*>(static_cast<CPxlMpeCurveSet&>(*set).GetCurve(0));
+  const auto& segments = curve->GetSegments();
+  ASSERT_EQ(segments.size(), 3u);
+  EXPECT_EQ(segments[0]->EndPoint(), 0.0f);
+  EXPECT_EQ(segments[1]->StartPoint(), 0.0f);
+  EXPECT_EQ(segments[1]->EndPoint(), 1.0f);
+  EXPECT_EQ(segments[2]->StartPoint(), 1.0f);
+  // The break points written are the start points of the second and third segments.
+  EXPECT_EQ(WriteElement(*set), CurveSet({three}, {0}));
+}
+
+// Evaluation follows the formulas of the three function types; a sampled segment starts at
+// the previous segment's value and interpolates linearly between its samples.
+TEST(MpeCurveSet, CurvesEvaluateTheirSegments) {
+  const Bytes linearThenSampled =
+      Curve({0, 1}, {Formula(0, {1, 1, 0, 0}), Sampled({0.5f, 1, 3, 4}), Formula(0, {1, 1, 0, 0})});
+  struct Case {
+    const char* why;
+    Bytes curve;
+    float in, out;
+  } cases[] = {
+      {"type 0: (a x + b)^g + c", Curve({}, {Formula(0, {2, 3, 1, 0.5f})}), 1, 16.5f},
+      {"type 0 with a negative base gives c", Curve({}, {Formula(0, {2.2f, 1, 0, 0.25f})}), -1, 0.25f},
+      {"type 1: a log10(b x^g + c) + d", Curve({}, {Formula(1, {2, 2, 1, 1, 0.5f})}), 3, 2.5f},
+      {"type 1 without a real logarithm gives d", Curve({}, {Formula(1, {1, 2, -1, 0, 0.5f})}), 1, 0.5f},
+      {"type 2: a b^(c x + d) + e", Curve({}, {Formula(2, {2, 10, 1, -1, 1})}), 2, 21},
+      {"a sampled segment between samples", linearThenSampled, 0.625f, 2},
+      {"a sampled segment from the previous segment's end", linearThenSampled, 0.125f, 0.25f},
+      {"the break point belongs to the segment it ends", linearThenSampled, 0, 0},
+      {"the last segment beyond the last break", linearThenSampled, 5, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::unique_ptr<CPxlMultiProcessElement> set = ReadElement(CurveSet({c.curve}, {0}));
+    ASSERT_NE(set, nullptr);
+    ASSERT_TRUE(set->Begin(icElemInterpLinear, nullptr));
+    float out = -1;
+    set->Apply(&out, &c.in);
+    EXPECT_NEAR(out, c.out, 1e-5);
+  }
+}
+
+TEST(MpeElements, MatrixClutAndAcsKeepTheirFields) {
+  std::unique_ptr<CPxlMultiProcessElement> matrix = ReadElement(Matrix3x3(2));
+  ASSERT_NE(matrix, nullptr);
+  EXPECT_EQ(static_cast<CPxlMpeMatrix&>(*matrix).GetConstants()[2], -0.5f);
+
+  const Bytes clutBody = Clut(3, 4, 17);
+  std::unique_ptr<CPxlMultiProcessElement> clut = ReadElement(clutBody);
+  ASSERT_NE(clut, nullptr);
+  CPxlCLUT* table = static_cast<CPxlMpeCLUT&>(*clut).GetCLUT();
+  EXPECT_EQ(table->NumSamples(), 4u * 17 * 17 * 17);
+  EXPECT_EQ(table->GetPrecision(), 4);
+  EXPECT_EQ(table->GetClipFunc()(7.5f), 7.5f);
+  for (int i = 3; i < 16; ++i) EXPECT_EQ(clutBody[12 + i], 0);
+
+  BodyBuilder acs = Element("bACS", 2, 2);
+  acs.U32(icSig('a', 'c', 's', '1')).U8s({9, 8, 7, 6});
+  std::unique_ptr<CPxlMultiProcessElement> begin = ReadElement(acs);
+  ASSERT_NE(begin, nullptr);
+  EXPECT_TRUE(begin->IsAcs());
+  EXPECT_EQ(begin->GetBAcsSig(), icSig('a', 'c', 's', '1'));
+  EXPECT_EQ(begin->GetEAcsSig(), 0u);
+  EXPECT_EQ(static_cast<CPxlMpeAcs&>(*begin).GetDataSize(), 4u);
+
+  std::unique_ptr<CPxlMultiProcessElement> unknown = ReadElement(Element("abcd", 2, 5).U32(1).U32(2));
+  ASSERT_NE(unknown, nullptr);
+  EXPECT_FALSE(unknown->IsSupported());
+  EXPECT_EQ(unknown->NumInputChannels(), 2);
+  EXPECT_EQ(unknown->NumOutputChannels(), 5);
+  EXPECT_EQ(static_cast<CPxlMpeUnknown&>(*unknown).Data().size(), 8u);
+  EXPECT_FALSE(ReadMpet(Mpet(2, 5, {Element("abcd", 2, 5).U32(1).U32(2)}))->IsSupported());
+  EXPECT_TRUE(ReadMpet(Mpet(3, 3, {}))->IsSupported());
+}
+
+// A chain of curves, matrix and CLUT runs in order; Begin refuses a chain whose channel counts
+// do not connect.
+TEST(MpeTag, ChainEvaluatesInOrder) {
+  // Squares, then doubles and shifts (+0.5, 0, -0.5), then a 2-point CLUT whose samples count
+  // up: output c at grid corner (i, j, k) is 4 (4i + 2j + k) + c, so the interpolation is
+  // linear: 16 x + 8 y + 4 z + c.
+  const Bytes body = Mpet(3, 4, {CurveSet({Square()}, {0, 0, 0}), Matrix3x3(2), Clut(3, 4, 2)});
+  std::unique_ptr<CPxlTagMultiProcessElement> tag = ReadMpet(body);
+  ASSERT_NE(tag, nullptr);
+  for (icElemInterp interpolation : {icElemInterpLinear, icElemInterpTetrahedral}) {
+    ASSERT_TRUE(tag->Begin(interpolation));
+    const float in[3] = {0.5f, 0.6f, 0.7f};
+    float out[4];
+    tag->Apply(out, in);
+    const float x = 2 * 0.25f + 0.5f, y = 2 * 0.36f, z = 2 * 0.49f - 0.5f;
+    // x lands on 1 exactly; y and z inside the grid; the CLUT clips inputs to [0, 1].
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(out[c], 16 * x + 8 * y + 4 * z + c, 1e-4) << c;
+  }
+  EXPECT_FALSE(ReadMpet(Mpet(3, 3, {Clut(3, 4, 2)}))->Begin());
+  EXPECT_FALSE(ReadMpet(Mpet(4, 4, {Matrix3x3(1)}))->Begin());
+  EXPECT_FALSE(ReadMpet(Mpet(3, 3, {Element("abcd", 3, 3)}))->Begin());
+}
+
+TEST(MpeTag, BadBodiesDoNotRead) {
+  auto withCount = [](uint32_t count) {
+    BodyBuilder b("mpet");
+    b.U16(3).U16(3).U32(count);
+    return b;
+  };
+  Bytes outside = Mpet(3, 3, {Matrix3x3(1)});
+  outside[23] += 4;  // the element's size reaches past the tag
+  Bytes shortMatrix = Mpet(3, 3, {Matrix3x3(1)});
+  shortMatrix[23] = 47;
+  Bytes curveOutside = CurveSet({Square()}, {0});
+  curveOutside[19] += 1;
+  Bytes curveAtZero = CurveSet({Square()}, {0});
+  curveAtZero[15] = 0;
+  BodyBuilder manySegments("curf");
+  manySegments.U16(0xFFFF).U16(0).Zeros(12);
+  BodyBuilder manySamples("samf");
+  manySamples.U32(0x40000000);
+  BodyBuilder hugeMatrix = Element("matf", 0xFFFF, 0xFFFF);
+  hugeMatrix.Zeros(16);
+  BodyBuilder hugeClut = Element("clut", 16, 255);
+  for (int i = 0; i < 16; ++i) hugeClut.U8s({255});
+  hugeClut.Zeros(64);
+  // Entries at distinct offsets whose bodies overlap: each would be read on its own.
+  const Bytes big = Element("abcd", 1, 1).Zeros(4000);
+  BodyBuilder overlapping = withCount(64);
+  for (uint32_t i = 0; i < 64; ++i) overlapping.U32(16 + 8 * 64 + 4 * i).U32(static_cast<uint32_t>(big.size()));
+  overlapping.Add(big).Zeros(256);
+
+  struct Case {
+    const char* why;
+    Bytes body;
+  } cases[] = {
+      {"a tag shorter than its head", BodyBuilder("mpet").U16(3).U16(3)},
+      {"more elements than the table can hold", withCount(1000).Zeros(16)},
+      {"an element reaching past the tag", outside},
+      {"an element whose own read fails", shortMatrix},
+      {"overlapping element bodies beyond the tag's size", overlapping},
+      {"a curve set of unequal channel counts", Mpet(3, 3, {Element("cvst", 1, 2).Zeros(8)})},
+      {"a channel reaching past its curve set", Mpet(1, 1, {curveOutside})},
+      {"a channel at offset 0", Mpet(1, 1, {curveAtZero})},
+      {"a curve of another type", Mpet(1, 1, {CurveSet({BodyBuilder("curv").U32(0)}, {0})})},
+      {"a segment of another type", Mpet(1, 1, {CurveSet({Curve({}, {BodyBuilder("para").U32(0)})}, {0})})},
+      {"formula function type 3", Mpet(1, 1, {CurveSet({Curve({}, {Formula(3, {1, 1, 1, 1, 1})})}, {0})})},
+      {"more segments than the curve holds", Mpet(1, 1, {CurveSet({manySegments}, {0})})},
+      {"more samples than the segment holds", Mpet(1, 1, {CurveSet({Curve({}, {manySamples})}, {0})})},
+      {"a matrix larger than its element", Mpet(3, 3, {hugeMatrix})},
+      {"a CLUT of 17 inputs", Mpet(17, 1, {Clut(17, 1, 1)})},
+      {"a CLUT without inputs", Mpet(0, 1, {Clut(0, 1, 2)})},
+      {"CLUT samples beyond the element", Mpet(16, 255, {hugeClut})},
+      {"an ACS element shorter than 16 bytes", Mpet(3, 3, {Element("eACS", 3, 3)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(ReadTag(c.body), nullptr);
+  }
+}
+
+// A tag that fails to read makes the profile fail to read.
+TEST(MpeTag, AProfileWithABadTagDoesNotRead) {
+  for (bool good : {true, false}) {
+    Bytes body = Mpet(3, 3, {Matrix3x3(1)});
+    if (!good) body[23] = 47;
+    Bytes image = tonix_test::BuildProfile({{icSigDToB0Tag, body}});
+    CPxlMemIO stream;
+    stream.Attach(image.data(), static_cast<unsigned>(image.size()), false);
+    CPxlProfile profile;
+    ASSERT_EQ(profile.Read(&stream), good);
+    if (good) {
+      EXPECT_STREQ(profile.FindTag(icSigDToB0Tag)->GetClassName(), "CPxlTagMultiProcessElement");
+    }
+  }
+}
+
+}  // namespace
