@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "api/registry.h"
@@ -11,27 +12,38 @@ namespace {
 
 constexpr int kLibVersion = 0x01030001;
 
-std::map<int, std::unique_ptr<CPxlProfile>>& Registry() {
-  static std::map<int, std::unique_ptr<CPxlProfile>> g_tonixMap;
+// The handle registry: the map, the next handle to issue, and the lock that guards both.
+struct TonixRegistry {
+  std::mutex lock;
+  std::map<int, std::shared_ptr<TonixEntry>> map;
+  int next = 1;
+};
+
+TonixRegistry& Registry() {
+  static TonixRegistry g_tonixMap;
   return g_tonixMap;
 }
-int g_tonixIndex = 1;
 
 // Registers `profile` under the next handle and stores it in `*handle`. Fails (and leaves
 // the caller owning nothing: the profile is destroyed) when the numbering is exhausted.
 bool Register(std::unique_ptr<CPxlProfile> profile, int* handle) {
-  if (g_tonixIndex == INT_MAX) return false;
-  Registry().emplace(g_tonixIndex, std::move(profile));
-  *handle = g_tonixIndex;
-  ++g_tonixIndex;
+  auto entry = std::make_shared<TonixEntry>();
+  entry->profile = std::move(profile);
+  TonixRegistry& registry = Registry();
+  std::lock_guard<std::mutex> held(registry.lock);
+  if (registry.next == INT_MAX) return false;
+  registry.map.emplace(registry.next, std::move(entry));
+  *handle = registry.next++;
   return true;
 }
 
 }  // namespace
 
-CPxlProfile* TonixGetTargetPxlProf(int handle) {
-  auto it = Registry().find(handle);
-  return it == Registry().end() ? nullptr : it->second.get();
+std::shared_ptr<TonixEntry> TonixFindEntry(int handle) {
+  TonixRegistry& registry = Registry();
+  std::lock_guard<std::mutex> held(registry.lock);
+  auto it = registry.map.find(handle);
+  return it == registry.map.end() ? nullptr : it->second;
 }
 
 extern "C" {
@@ -50,14 +62,20 @@ TONIX_API int TonixCreate(int* handle) {
 TONIX_API int TonixCreateWithBytes(unsigned char* data, int size, int* handle) {
   return TonixGuard([&] {
     if (handle == nullptr) return TONIX_ERR_FAILED;
-    std::unique_ptr<CPxlProfile> created(new CPxlProfile);
-    created->InitHeader();
-    CPxlProfile* profile = created.get();
-    if (!Register(std::move(created), handle)) return TONIX_ERR_FAILED;
-    if (data == nullptr || size < 0) return TONIX_ERR_FAILED;
-    CPxlMemIO stream;
-    stream.Attach(data, static_cast<unsigned>(size), false);
-    return profile->Read(&stream) ? TONIX_OK : TONIX_ERR_FAILED;
+    // The handle is issued whatever the bytes hold; a profile that does not read stays
+    // registered, empty. It is read before it is registered, so no other thread meets it
+    // half read.
+    std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
+    profile->InitHeader();
+    const bool bytes = data != nullptr && size >= 0;
+    bool read = false;
+    if (bytes) {
+      CPxlMemIO stream;
+      stream.Attach(data, static_cast<unsigned>(size), false);
+      read = profile->Read(&stream);
+    }
+    if (!Register(std::move(profile), handle)) return TONIX_ERR_FAILED;
+    return read ? TONIX_OK : TONIX_ERR_FAILED;
   });
 }
 
@@ -71,43 +89,46 @@ TONIX_API int TonixOpen(const char* path, int* handle) {
 }
 
 TONIX_API int TonixSave(int handle, const char* path) {
-  return TonixGuard([&] {
-    if (path == nullptr) return TONIX_ERR_FAILED;
-    CPxlProfile* profile = TonixGetTargetPxlProf(handle);
-    if (profile == nullptr) return TONIX_ERR_HANDLE;
-    return SavePxlProfile(path, profile) ? TONIX_OK : TONIX_ERR_FAILED;
-  });
+  if (path == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(
+      handle, [&](CPxlProfile& profile) { return SavePxlProfile(path, &profile) ? TONIX_OK : TONIX_ERR_FAILED; });
 }
 
 TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size) {
-  return TonixGuard([&] {
-    CPxlProfile* profile = TonixGetTargetPxlProf(handle);
-    if (profile == nullptr) return TONIX_ERR_HANDLE;
+  return WithProfile(handle, [&](CPxlProfile& profile) {
     if (buffer == nullptr || size < 0) return TONIX_ERR_FAILED;
     // The image is laid out in full first: the size field and the directory then describe
     // the whole image, and a buffer too small for it is left untouched.
     std::vector<unsigned char> bytes;
-    if (!SerializePxlProfile(profile, bytes)) return TONIX_ERR_FAILED;
+    if (!SerializePxlProfile(&profile, bytes)) return TONIX_ERR_FAILED;
     if (bytes.size() > static_cast<size_t>(size)) return TONIX_ERR_FAILED;
     if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
     return TONIX_OK;
   });
 }
 
+// A closed profile is destroyed once the last call that holds it ends, outside the
+// registry's lock.
 TONIX_API int TonixClose(int handle) {
   return TonixGuard([&] {
-    auto it = Registry().find(handle);
-    if (it == Registry().end()) return TONIX_ERR_HANDLE;
-    std::unique_ptr<CPxlProfile> doomed = std::move(it->second);
-    Registry().erase(it);
+    std::shared_ptr<TonixEntry> doomed;
+    TonixRegistry& registry = Registry();
+    std::lock_guard<std::mutex> held(registry.lock);
+    auto it = registry.map.find(handle);
+    if (it == registry.map.end()) return TONIX_ERR_HANDLE;
+    doomed = std::move(it->second);
+    registry.map.erase(it);
     return TONIX_OK;
   });
 }
 
 TONIX_API int TonixAllClose(void) {
   return TonixGuard([&] {
-    Registry().clear();
-    g_tonixIndex = 1;
+    std::map<int, std::shared_ptr<TonixEntry>> doomed;
+    TonixRegistry& registry = Registry();
+    std::lock_guard<std::mutex> held(registry.lock);
+    doomed.swap(registry.map);
+    registry.next = 1;
     return TONIX_OK;
   });
 }

@@ -2,13 +2,24 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "api/tonix.h"
 #include "core/profile.h"
 
-// The profile registered under `handle`, or null (also for 0 and negative handles).
-CPxlProfile* TonixGetTargetPxlProf(int handle);
+// A registered profile with the lock that serialises the calls on it. The registry holds one
+// reference; every call working on the profile holds another, so a profile closed while a
+// call on another thread uses it lives until that call ends. The lock is recursive: the
+// builder's calls run the profile's other exported calls while they hold it.
+struct TonixEntry {
+  std::recursive_mutex lock;
+  std::unique_ptr<CPxlProfile> profile;
+};
+
+// The entry registered under `handle`, or null (also for 0 and negative handles). Safe from
+// any thread; the caller locks the entry before using its profile.
+std::shared_ptr<TonixEntry> TonixFindEntry(int handle);
 
 // Runs the body of an exported function so that no exception reaches the caller: an
 // allocation failure, or any other exception from the inner layer, becomes TONIX_ERR_FAILED.
@@ -21,15 +32,35 @@ int TonixGuard(Body&& body) noexcept {
   }
 }
 
-// Looks up the profile and runs `body(profile)` guarded; an unknown handle gives
-// TONIX_ERR_HANDLE. Pointer arguments that are checked before the handle are checked by
-// the caller before this.
+// Holds the profile of `handle` and its lock for as long as it lives; `profile` is null for
+// an unknown handle. Exported calls that make several calls of their own on one profile
+// hold one for the whole call, so no other thread sees the profile halfway.
+class TonixProfileLock {
+ public:
+  explicit TonixProfileLock(int handle) : entry_(TonixFindEntry(handle)) {
+    if (entry_) entry_->lock.lock();
+  }
+  ~TonixProfileLock() {
+    if (entry_) entry_->lock.unlock();
+  }
+  TonixProfileLock(const TonixProfileLock&) = delete;
+  TonixProfileLock& operator=(const TonixProfileLock&) = delete;
+
+  CPxlProfile* profile() const { return entry_ ? entry_->profile.get() : nullptr; }
+
+ private:
+  std::shared_ptr<TonixEntry> entry_;
+};
+
+// Looks up the profile and runs `body(profile)` guarded, holding the profile's lock; an
+// unknown handle gives TONIX_ERR_HANDLE. Pointer arguments that are checked before the
+// handle are checked by the caller before this.
 template <class Body>
 int WithProfile(int h, Body&& body) noexcept {
   return TonixGuard([&]() -> int {
-    CPxlProfile* profile = TonixGetTargetPxlProf(h);
-    if (profile == nullptr) return TONIX_ERR_HANDLE;
-    return body(*profile);
+    TonixProfileLock held(h);
+    if (held.profile() == nullptr) return TONIX_ERR_HANDLE;
+    return body(*held.profile());
   });
 }
 

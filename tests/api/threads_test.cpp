@@ -1,0 +1,166 @@
+// Many threads at once: profiles of their own created, edited, serialised, saved, reopened and
+// closed; profiles shared through a pool that one thread keeps replacing; handles closed by
+// other threads while in use. The test command also runs this under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/api_test_util.h"
+
+namespace tonix_test {
+namespace {
+
+constexpr int kWorkers = 4;
+constexpr int kRounds = 40;
+
+// The serialised image of `h`; empty when it does not serialise.
+std::vector<unsigned char> Image(int h) {
+  int size = 0;
+  if (TonixGetSize(h, &size) != TONIX_OK) return {};
+  // The size field is only written by a serialisation: ask until the image fits.
+  std::vector<unsigned char> bytes(static_cast<size_t>(size) + 4096);
+  while (TonixGetBytes(h, bytes.data(), static_cast<int>(bytes.size())) != TONIX_OK) {
+    if (bytes.size() > (1u << 24)) return {};
+    bytes.resize(bytes.size() * 2);
+  }
+  TonixGetSize(h, &size);
+  bytes.resize(static_cast<size_t>(size));
+  return bytes;
+}
+
+// One round of a worker: a profile of its own from creation to closing, checked at each step.
+// Returns the number of checks that failed.
+int OwnProfileRound(int worker, int round, const TempDir& dir) {
+  int failed = 0;
+  auto check = [&](bool ok) { failed += ok ? 0 : 1; };
+  int h = 0;
+  check(TonixCreate(&h) == TONIX_OK);
+  const double x = 0.1 * worker + 0.001 * round;
+  check(TonixSetRedXYZtag(h, x, 0.5, 0.25) == TONIX_OK);
+  check(TonixSetGreenTRCtagGamma(h, 1.8 + 0.01 * round) == TONIX_OK);
+  const std::string text = "worker " + std::to_string(worker) + " round " + std::to_string(round);
+  check(TonixV4SetDESCtag(h, 0x656E, 0x5553, text.c_str()) == TONIX_OK);
+  const std::vector<unsigned char> image = Image(h);
+  check(!image.empty());
+
+  int copy = 0;
+  std::vector<unsigned char> bytes = image;
+  check(TonixCreateWithBytes(bytes.data(), static_cast<int>(bytes.size()), &copy) == TONIX_OK);
+  check(Image(copy) == image);
+  const std::string path = dir.Path("w" + std::to_string(worker) + ".icc");
+  check(TonixSave(copy, path.c_str()) == TONIX_OK);
+  int opened = 0;
+  check(TonixOpen(path.c_str(), &opened) == TONIX_OK);
+  double rx = 0, ry = 0, rz = 0;
+  check(TonixGetRedXYZtag(opened, &rx, &ry, &rz) == TONIX_OK && std::fabs(rx - x) < 1e-4);
+  char read[128] = {};
+  check(TonixV4GetDESCtagByLang(opened, 0x656E, 0x5553, read) == TONIX_OK && text == read);
+  for (int handle : {h, copy, opened}) check(TonixClose(handle) == TONIX_OK);
+  check(TonixClose(h) == TONIX_ERR_HANDLE);
+  return failed;
+}
+
+// Workers with profiles of their own, readers of a shared pool, and one thread that keeps
+// replacing the pool's profiles (closing the old ones while readers may still use them).
+TEST(Threads, ProfilesOfTheirOwnAndASharedPool) {
+  TempDir dir;
+  constexpr int kPool = 8;
+  std::array<std::atomic<int>, kPool> pool;
+  for (auto& slot : pool) {
+    int h = 0;
+    ASSERT_EQ(TonixCreate(&h), TONIX_OK);
+    ASSERT_EQ(TonixSetRedXYZtag(h, 0.5, 0.5, 0.5), TONIX_OK);
+    slot = h;
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> failed{0}, reads{0};
+
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int r = 0; r < kRounds; ++r) failed += OwnProfileRound(w, r, dir);
+    });
+  }
+  // Readers: a pooled handle either works in full or is already closed.
+  for (int reader = 0; reader < 2; ++reader) {
+    threads.emplace_back([&, reader] {
+      for (int i = 0; !done || i < 200; ++i) {
+        const int h = pool[static_cast<size_t>(i + reader) % kPool];
+        double x = 0, y = 0, z = 0;
+        const int rc = TonixGetRedXYZtag(h, &x, &y, &z);
+        if (rc == TONIX_ERR_HANDLE) continue;
+        if (rc != TONIX_OK || std::fabs(x - 0.5) > 1e-4) ++failed;
+        if (TonixSetGreenXYZtag(h, 0.25, 0.25, 0.25) == TONIX_OK && Image(h).empty()) ++failed;
+        ++reads;
+      }
+    });
+  }
+  // The replacer: a new profile into a slot, the old one closed at once.
+  threads.emplace_back([&] {
+    for (int i = 0; i < kRounds * 4; ++i) {
+      int h = 0;
+      if (TonixCreate(&h) != TONIX_OK || TonixSetRedXYZtag(h, 0.5, 0.5, 0.5) != TONIX_OK) ++failed;
+      const int old = pool[static_cast<size_t>(i) % kPool].exchange(h);
+      if (TonixClose(old) != TONIX_OK) ++failed;
+    }
+  });
+  for (int i = 0; i < kWorkers; ++i) threads[static_cast<size_t>(i)].join();
+  threads.back().join();
+  done = true;
+  for (size_t i = kWorkers; i + 1 < threads.size(); ++i) threads[i].join();
+
+  EXPECT_EQ(failed, 0);
+  EXPECT_GT(reads, 0);
+  for (auto& slot : pool) EXPECT_EQ(TonixClose(slot), TONIX_OK);
+}
+
+// Handles are issued one by one without gaps or repeats whatever the threads, and closing
+// all profiles while other threads work on theirs is safe: their calls then answer that the
+// handle is unknown.
+TEST(Threads, HandlesStayUniqueAndAllCloseIsSafe) {
+  constexpr int kEach = 200;
+  std::vector<std::vector<int>> issued(kWorkers);
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int i = 0; i < kEach; ++i) {
+        int h = 0;
+        if (TonixCreate(&h) == TONIX_OK) issued[static_cast<size_t>(w)].push_back(h);
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  std::vector<int> all;
+  for (const auto& handles : issued) all.insert(all.end(), handles.begin(), handles.end());
+  std::sort(all.begin(), all.end());
+  ASSERT_EQ(all.size(), size_t{kWorkers} * kEach);
+  for (size_t i = 1; i < all.size(); ++i) EXPECT_EQ(all[i], all[i - 1] + 1);
+
+  std::atomic<int> unexpected{0};
+  threads.clear();
+  for (int w = 0; w < kWorkers; ++w) {
+    threads.emplace_back([&, w] {
+      for (int h : issued[static_cast<size_t>(w)]) {
+        const int rc = TonixSetBlueXYZtag(h, 0.1, 0.2, 0.3);
+        if (rc != TONIX_OK && rc != TONIX_ERR_HANDLE) ++unexpected;
+        if (!Image(h).empty() && rc == TONIX_ERR_HANDLE) ++unexpected;  // closed stays closed
+      }
+    });
+  }
+  threads.emplace_back([] { TonixAllClose(); });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(unexpected, 0);
+  int h = 0;
+  ASSERT_EQ(TonixCreate(&h), TONIX_OK);
+  EXPECT_EQ(h, 1);
+  TonixAllClose();
+}
+
+}  // namespace
+}  // namespace tonix_test
