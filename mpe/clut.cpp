@@ -30,7 +30,7 @@ void CPxlMpeCLUT::SetCLUT(CPxlCLUT* clut) {
 
 bool CPxlMpeCLUT::Read(unsigned int size, CPxlIO* stream) {
   m_clut.reset();
-  CPxlBodyReader body(stream, size);
+  CPxlBodyReader body(stream, ReadRoom(size));
   icElemTypeSignature type;
   icUInt8Number grid[CPxlCLUT::kMaxInputs];
   if (size < kGridHeadSize || !ReadHead(stream, type) || !body.Read8(grid, CPxlCLUT::kMaxInputs)) return false;

@@ -295,20 +295,23 @@ bool CPxlMpeCurveSet::SetCurve(icUInt16Number index, CPxlCurveSetCurve* curve) {
 }
 
 bool CPxlMpeCurveSet::Read(unsigned int size, CPxlIO* stream) {
-  CPxlBodyReader body(stream, size);
+  // The channel table must fit the size given; the curves may use the room the tag allows.
+  CPxlBodyReader body(stream, ReadRoom(size));
   icElemTypeSignature type;
   if (size < kHeadSize || !ReadHead(stream, type) || m_nInputChannels != m_nOutputChannels) return false;
   SetSize(m_nInputChannels);
   if (m_entries.empty()) return true;
-  const bool ok = icReadSharedTable(body, m_entries.size(), m_entries, &PxlCurveEntry::curve, kBodyBudgetFactor * size,
-                                    [&](const PxlCurveEntry& entry) -> CPxlCurveSetCurve* {
-                                      icCurveElemSignature type = 0;
-                                      if (entry.offset == 0 || entry.size == 0 || !body.Peek32(type)) return nullptr;
-                                      std::unique_ptr<CPxlCurveSetCurve> curve(CPxlCurveSetCurve::Create(type));
-                                      if (!curve || !curve->Read(entry.size, stream)) return nullptr;
-                                      m_owned.push_back(std::move(curve));
-                                      return m_owned.back().get();
-                                    });
+  if (uint64_t{kHeadSize} + 8 * uint64_t{m_nInputChannels} > size) return false;
+  const bool ok =
+      icReadSharedTable(body, m_entries.size(), m_entries, &PxlCurveEntry::curve, kBodyBudgetFactor * body.Size(),
+                        [&](const PxlCurveEntry& entry) -> CPxlCurveSetCurve* {
+                          icCurveElemSignature type = 0;
+                          if (entry.offset == 0 || entry.size == 0 || !body.Peek32(type)) return nullptr;
+                          std::unique_ptr<CPxlCurveSetCurve> curve(CPxlCurveSetCurve::Create(type));
+                          if (!curve || !curve->Read(entry.size, stream)) return nullptr;
+                          m_owned.push_back(std::move(curve));
+                          return m_owned.back().get();
+                        });
   if (!ok) SetSize(0);
   return ok;
 }

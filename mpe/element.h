@@ -47,6 +47,12 @@ class CPxlMultiProcessElement {
   // A new element of the class the factories give `sig`.
   static CPxlMultiProcessElement* Create(icElemTypeSignature sig);
 
+  // The bytes the next Read may take, when more than the size it is given: some writers
+  // record element sizes short of what the element holds, so the tag lets each element run
+  // on to the next one (or the end of the tag). The size given still decides what it means
+  // (the data bytes of an element held verbatim, say). 0: the size given.
+  void SetReadRoom(uint64_t room) { m_nReadRoom = room; }
+
   icUInt32Number m_nReserved = 0;
 
  protected:
@@ -55,10 +61,13 @@ class CPxlMultiProcessElement {
 
   // Reads the 12 bytes every element starts with; false when they are not all there.
   bool ReadHead(CPxlIO* stream, icElemTypeSignature& type);
+  // The bytes a read of `size` may take: `size`, or the room the tag allows if larger.
+  uint64_t ReadRoom(unsigned int size) const { return m_nReadRoom > size ? m_nReadRoom : size; }
   bool WriteHead(CPxlIO* stream, icElemTypeSignature type);
 
   icUInt16Number m_nInputChannels = 0;
   icUInt16Number m_nOutputChannels = 0;
+  uint64_t m_nReadRoom = 0;
 };
 
 // An element of a type without a class here, held verbatim and written back as read.

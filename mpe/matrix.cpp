@@ -14,13 +14,14 @@ bool CPxlMpeMatrix::SetSize(icUInt16Number inputs, icUInt16Number outputs) {
 }
 
 bool CPxlMpeMatrix::Read(unsigned int size, CPxlIO* stream) {
-  CPxlBodyReader body(stream, size);
+  CPxlBodyReader body(stream, ReadRoom(size));
   icElemTypeSignature type;
   if (size < kHeadSize || !ReadHead(stream, type)) return false;
   const icUInt16Number p = m_nInputChannels, q = m_nOutputChannels;
-  // Every value must be in the body before the arrays are made.
+  // The matrix values must fit the size given; they and the constants must be in the body
+  // before the arrays are made.
   const uint64_t values = uint64_t{p} * q + q;
-  if (!body.HasValues(values, 4) || !SetSize(p, q)) return false;
+  if (kHeadSize + 4 * uint64_t{p} * q > size || !body.HasValues(values, 4) || !SetSize(p, q)) return false;
   return (m_matrix.empty() || body.Read32(m_matrix.data(), m_matrix.size())) &&
          (m_constants.empty() || body.Read32(m_constants.data(), m_constants.size()));
 }

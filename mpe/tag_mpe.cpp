@@ -78,13 +78,32 @@ bool CPxlTagMultiProcessElement::Read(unsigned int size, CPxlIO* stream) {
   }
   m_nInputChannels = channels[0];
   m_nOutputChannels = channels[1];
+  // Each element may run on to the next distinct offset (or the end of the tag) when its
+  // recorded size falls short: some writers record sizes 8 bytes short. Those rooms do not
+  // overlap, and the recorded sizes together are held to the tag's size, so what the
+  // elements read stays within twice the tag.
+  std::vector<icUInt32Number> starts;
+  auto roomOf = [&](const PxlMpeEntry& entry) -> uint64_t {
+    if (starts.empty()) {
+      for (const PxlMpeEntry& e : m_list) starts.push_back(e.offset);
+      std::sort(starts.begin(), starts.end());
+      starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+    }
+    auto next = std::upper_bound(starts.begin(), starts.end(), entry.offset);
+    const uint64_t end = next == starts.end() ? size : *next;
+    return std::max<uint64_t>(entry.size, end - entry.offset);
+  };
   const bool ok =
       icReadSharedTable(body, count, m_list, &PxlMpeEntry::element, kBodyBudgetFactor * size,
                         [&](const PxlMpeEntry& entry) -> CPxlMultiProcessElement* {
                           icElemTypeSignature type = 0;
                           if (!body.Peek32(type)) return nullptr;
                           std::unique_ptr<CPxlMultiProcessElement> element(CPxlMultiProcessElement::Create(type));
-                          if (!element || !element->Read(entry.size, stream)) return nullptr;
+                          if (!element) return nullptr;
+                          element->SetReadRoom(roomOf(entry));
+                          const bool read = element->Read(entry.size, stream);
+                          element->SetReadRoom(0);
+                          if (!read) return nullptr;
                           m_owned.push_back(std::move(element));
                           return m_owned.back().get();
                         });

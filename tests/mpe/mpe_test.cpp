@@ -346,6 +346,25 @@ TEST(MpeTag, ChainEvaluatesInOrder) {
   EXPECT_FALSE(ReadMpet(Mpet(3, 3, {Element("abcd", 3, 3)}))->Begin());
 }
 
+// Some writers record each element 8 bytes short: an element may run on to the next one (or
+// the end of the tag), and is written back with its real size. It may not run past that.
+TEST(MpeTag, ElementsRecordedShortReadToTheNextElement) {
+  const Bytes exact = Mpet(3, 3, {Matrix3x3(2), CurveSet({Square()}, {0, 0, 0})});
+  Bytes recordedShort = exact;
+  for (size_t size : {20, 28}) recordedShort[size + 3] -= 8;
+  EXPECT_EQ(RoundTrip(recordedShort), exact);
+  Bytes pastTheNext = exact;
+  pastTheNext[20 + 3] += 4;  // a 3x3 matrix that claims more room than up to the curve set
+  std::unique_ptr<CPxlTagMultiProcessElement> tag = ReadMpet(pastTheNext);
+  ASSERT_NE(tag, nullptr);  // its recorded size is what it may take, overlapping or not
+  // A 3-in, 4-out matrix cut after its 12 values: its constants would be the next element's
+  // bytes.
+  BodyBuilder bigMatrix = Element("matf", 3, 4);
+  Floats(bigMatrix, {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+  const Bytes cut(bigMatrix.bytes().begin(), bigMatrix.bytes().begin() + 60);
+  EXPECT_EQ(ReadTag(Mpet(3, 4, {cut, Clut(4, 4, 2)})), nullptr);
+}
+
 TEST(MpeTag, BadBodiesDoNotRead) {
   auto withCount = [](uint32_t count) {
     BodyBuilder b("mpet");
