@@ -87,8 +87,10 @@ bool CPxlCLUT::SampleCount(unsigned char inputs, unsigned char outputs, const un
   if (gridPoints == nullptr || count == nullptr || inputs < 1 || inputs > kMaxInputs) return false;
   uint64_t factors[kMaxInputs];
   for (int i = 0; i < inputs; ++i) factors[i] = gridPoints[i];
+  // A table without outputs holds no samples whatever its grid: its grid only has to stay
+  // countable, so that reading it does not depend on the bytes that follow it.
   uint64_t points = 0;
-  if (!icCheckedProduct(factors, inputs, limit, points)) return false;
+  if (!icCheckedProduct(factors, inputs, outputs == 0 ? kMaxSamples : limit, points)) return false;
   const uint64_t total[2] = {points, outputs};
   return icCheckedProduct(total, 2, limit, *count);
 }

@@ -38,7 +38,8 @@ class CPxlCLUT {
 
   // outputs x the product of the first `inputs` grid sizes, computed without overflow. False
   // for an input count outside 1 to 16, or when that product or the grid-point product alone
-  // exceeds `limit`. Readers pass the samples the available bytes can hold as `limit`.
+  // exceeds `limit` (kMaxSamples for a table without outputs). Readers pass the samples the
+  // available bytes can hold as `limit`.
   static bool SampleCount(unsigned char inputs, unsigned char outputs, const unsigned char* gridPoints,
                           uint64_t limit, uint64_t* count);
 

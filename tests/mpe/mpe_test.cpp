@@ -188,6 +188,7 @@ TEST(MpeTag, LayoutsAreWrittenBackExactly) {
       {"an mpet tag without elements", Mpet(3, 3, {}), 16},
       {"a 3x3 matrix", Mpet(3, 3, {Matrix3x3(1)}), 16 + 8 + 60},
       {"a CLUT of 3 inputs on 17 points, 4 outputs", Mpet(3, 4, {Clut(3, 4, 17)}), 16 + 8 + 28 + 4 * 19652},
+      {"a CLUT without outputs, its grid of no samples", Mpet(3, 0, {Clut(3, 0, 9)}), 16 + 8 + 28},
       {"ACS elements of 16 and 20 bytes", Mpet(3, 3, {Element("bACS", 3, 3).U32(0), acs20}), 16 + 16 + 16 + 20},
       {"curve sets of formula and sampled segments", Mpet(3, 3, {curves}), 16 + 8 + curves.size()},
       {"an element of an unknown type", Mpet(3, 3, {Element("abcd", 3, 3).U32(7).U32(8)}), 16 + 8 + 20},

@@ -458,7 +458,9 @@ TEST(ClutSampleCount, IsExactOrFailsWithoutWrapping) {
       {8, 1, all255, UINT64_MAX, true, 17878103347812890625ull},  // 255^8
       {8, 255, all255, UINT64_MAX, false, 0},                     // 255^9 wraps in 64 bits
       {16, 255, all255, UINT64_MAX, false, 0},
-      {3, 0, all255, 100, false, 0},  // the grid alone exceeds the limit
+      {3, 1, all255, 100, false, 0},          // the samples exceed the limit
+      {3, 0, all255, 100, true, 0},           // no outputs: no samples, whatever the bytes left
+      {16, 0, all255, UINT64_MAX, false, 0},  // but the grid must stay countable
       {0, 3, all255, UINT64_MAX, false, 0},
       {17, 3, std::vector<unsigned char>(17, 2), UINT64_MAX, false, 0},
   };
