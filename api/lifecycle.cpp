@@ -1,7 +1,7 @@
 // Registry and lifecycle: create, open, serialise, save and close profiles by handle.
+#include <algorithm>
 #include <climits>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,11 +12,23 @@ namespace {
 
 constexpr int kLibVersion = 0x01030001;
 
-// The handle registry: the map, the next handle to issue, and the lock that guards both.
+// The handle registry: the registered entries by handle, the next handle to issue, and the
+// lock that guards both. Handles are issued in increasing order, so appending keeps the
+// entries sorted; a closed handle leaves an empty slot, and the slots are compacted once
+// half of them are empty. Opening and closing a profile thus allocates nothing here, and a
+// look-up is a binary search.
 struct TonixRegistry {
+  using Slot = std::pair<int, std::shared_ptr<TonixEntry>>;
   std::mutex lock;
-  std::map<int, std::shared_ptr<TonixEntry>> map;
+  std::vector<Slot> slots;
+  size_t empty = 0;
   int next = 1;
+
+  std::vector<Slot>::iterator Find(int handle) {
+    auto it =
+        std::lower_bound(slots.begin(), slots.end(), handle, [](const Slot& slot, int h) { return slot.first < h; });
+    return it != slots.end() && it->first == handle && it->second ? it : slots.end();
+  }
 };
 
 TonixRegistry& Registry() {
@@ -32,7 +44,7 @@ bool Register(std::unique_ptr<CPxlProfile> profile, int* handle) {
   TonixRegistry& registry = Registry();
   std::lock_guard<std::mutex> held(registry.lock);
   if (registry.next == INT_MAX) return false;
-  registry.map.emplace(registry.next, std::move(entry));
+  registry.slots.emplace_back(registry.next, std::move(entry));
   *handle = registry.next++;
   return true;
 }
@@ -42,8 +54,8 @@ bool Register(std::unique_ptr<CPxlProfile> profile, int* handle) {
 std::shared_ptr<TonixEntry> TonixFindEntry(int handle) {
   TonixRegistry& registry = Registry();
   std::lock_guard<std::mutex> held(registry.lock);
-  auto it = registry.map.find(handle);
-  return it == registry.map.end() ? nullptr : it->second;
+  auto it = registry.Find(handle);
+  return it == registry.slots.end() ? nullptr : it->second;
 }
 
 extern "C" {
@@ -114,20 +126,26 @@ TONIX_API int TonixClose(int handle) {
     std::shared_ptr<TonixEntry> doomed;
     TonixRegistry& registry = Registry();
     std::lock_guard<std::mutex> held(registry.lock);
-    auto it = registry.map.find(handle);
-    if (it == registry.map.end()) return TONIX_ERR_HANDLE;
+    auto it = registry.Find(handle);
+    if (it == registry.slots.end()) return TONIX_ERR_HANDLE;
     doomed = std::move(it->second);
-    registry.map.erase(it);
+    if (++registry.empty > registry.slots.size() / 2) {
+      registry.slots.erase(std::remove_if(registry.slots.begin(), registry.slots.end(),
+                                          [](const TonixRegistry::Slot& slot) { return !slot.second; }),
+                           registry.slots.end());
+      registry.empty = 0;
+    }
     return TONIX_OK;
   });
 }
 
 TONIX_API int TonixAllClose(void) {
   return TonixGuard([&] {
-    std::map<int, std::shared_ptr<TonixEntry>> doomed;
+    std::vector<TonixRegistry::Slot> doomed;
     TonixRegistry& registry = Registry();
     std::lock_guard<std::mutex> held(registry.lock);
-    doomed.swap(registry.map);
+    doomed.swap(registry.slots);
+    registry.empty = 0;
     registry.next = 1;
     return TONIX_OK;
   });

@@ -12,16 +12,48 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tonix_bench {
+
+using Image = std::vector<unsigned char>;
+
+inline Image ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline uint32_t BigEndian32(const Image& image, size_t at) {
+  return static_cast<uint32_t>(image[at]) << 24 | static_cast<uint32_t>(image[at + 1]) << 16 |
+         static_cast<uint32_t>(image[at + 2]) << 8 | static_cast<uint32_t>(image[at + 3]);
+}
+
+// Whether a tag of the tag table has one of the lookup-table types ('mft1', 'mft2', 'mAB ',
+// 'mBA '). Reads the table directly so that what gets measured does not depend on either
+// side's reader.
+inline bool HoldsLookupTable(const Image& image) {
+  constexpr uint32_t kTypes[] = {0x6D667431, 0x6D667432, 0x6D414220, 0x6D424120};
+  if (image.size() < 132) return false;
+  const uint32_t count = BigEndian32(image, 128);
+  for (size_t entry = 132, i = 0; i < count && entry + 12 <= image.size(); entry += 12, ++i) {
+    const uint32_t offset = BigEndian32(image, entry + 4);
+    if (offset > image.size() - 4) continue;
+    const uint32_t type = BigEndian32(image, offset);
+    for (uint32_t lut : kTypes) {
+      if (type == lut) return true;
+    }
+  }
+  return false;
+}
 
 inline bool IsProfile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -34,35 +34,9 @@ namespace {
 
 constexpr double kTargetRatio = 10.0;
 
-using Image = std::vector<unsigned char>;
-
-Image ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Image(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-uint32_t BigEndian32(const Image& image, size_t at) {
-  return static_cast<uint32_t>(image[at]) << 24 | static_cast<uint32_t>(image[at + 1]) << 16 |
-         static_cast<uint32_t>(image[at + 2]) << 8 | static_cast<uint32_t>(image[at + 3]);
-}
-
-// Whether a tag of the tag table has one of the lookup-table types. Reads the table directly
-// so that what gets measured does not depend on either side's reader.
-bool HoldsLookupTable(const Image& image) {
-  constexpr uint32_t kTypes[] = {0x6D667431 /* mft1 */, 0x6D667432 /* mft2 */, 0x6D414220 /* mAB  */,
-                                 0x6D424120 /* mBA  */};
-  if (image.size() < 132) return false;
-  const uint32_t count = BigEndian32(image, 128);
-  for (size_t entry = 132, i = 0; i < count && entry + 12 <= image.size(); entry += 12, ++i) {
-    const uint32_t offset = BigEndian32(image, entry + 4);
-    if (offset > image.size() - 4) continue;
-    const uint32_t type = BigEndian32(image, offset);
-    for (uint32_t lut : kTypes) {
-      if (type == lut) return true;
-    }
-  }
-  return false;
-}
+using tonix_bench::HoldsLookupTable;
+using tonix_bench::Image;
+using tonix_bench::ReadFile;
 
 // Each side's work on one copy of the file, writing into `out` (kept between iterations and
 // grown as needed, so neither side pays for the caller's allocation). False on any failure.
@@ -142,8 +116,8 @@ struct Measurement {
   double target;  // 0: none
 };
 
-constexpr Measurement kReserialise = {"open, then serialise again", "tonix-reserialise:", "lcms-reserialise:",
-                                      kTargetRatio};
+constexpr Measurement kReserialise = {"open, then serialise again",
+                                      "tonix-reserialise:", "lcms-reserialise:", kTargetRatio};
 constexpr Measurement kOpen = {"open only", "tonix-open:", "lcms-open:", 0};
 
 // Prints the table of one measurement and its median ratios; returns its ratios.

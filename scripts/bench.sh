@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised and runs, against Little CMS, first the summary reader on
 # every profile under /usr/share/color, then opening and serialising again every
-# lookup-table profile there.
+# lookup-table profile there; last, what the handle registry costs on one thread.
 #
 # Extra arguments go to both benchmarks (Google Benchmark flags, or folders and files of
 # profiles to use instead, relative to the current folder), except:
-#   --only=summary | --only=lut   runs just that benchmark;
+#   --only=summary | --only=lut | --only=registry   runs just that benchmark;
 #   --enforce                     goes to the lookup-table benchmark alone, which then fails
 #                                 when a profile misses its target ratio.
-# Both run even when the first fails; the script fails when either did.
+# All run even when one fails; the script fails when any did.
 set -euo pipefail
 caller=$PWD
 cd "$(dirname "$0")/.."
@@ -18,8 +18,8 @@ args=()
 lut_args=()
 for arg in "$@"; do
   case "$arg" in
-    --only=summary | --only=lut) only=${arg#--only=} ;;
-    --only=*) echo "unknown benchmark in $arg (summary or lut)" >&2; exit 2 ;;
+    --only=summary | --only=lut | --only=registry) only=${arg#--only=} ;;
+    --only=*) echo "unknown benchmark in $arg (summary, lut or registry)" >&2; exit 2 ;;
     --enforce) lut_args+=("$arg") ;;
     -* | /*) args+=("$arg") ;;
     *) args+=("$caller/$arg") ;;
@@ -29,14 +29,18 @@ done
 source scripts/deps.sh
 tonix_install_deps
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTONIX_TESTS=OFF -DTONIX_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench
+cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench tonix_registry_bench
 
 status=0
-if [ "$only" != lut ]; then
+if [ -z "$only" ] || [ "$only" = summary ]; then
   ./build-bench/bench/tonix_summary_bench "${args[@]}" || status=1
 fi
-if [ "$only" != summary ]; then
-  [ "$only" = lut ] || echo
+if [ -z "$only" ] || [ "$only" = lut ]; then
+  [ -n "$only" ] || echo
   ./build-bench/bench/tonix_lut_bench "${args[@]}" "${lut_args[@]}" || status=1
+fi
+if [ -z "$only" ] || [ "$only" = registry ]; then
+  [ -n "$only" ] || echo
+  ./build-bench/bench/tonix_registry_bench "${args[@]}" || status=1
 fi
 exit "$status"

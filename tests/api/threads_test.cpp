@@ -19,19 +19,25 @@ namespace {
 constexpr int kWorkers = 4;
 constexpr int kRounds = 40;
 
-// The serialised image of `h`; empty when it does not serialise.
-std::vector<unsigned char> Image(int h) {
+// The serialised image of `h` into `image`; the result of the last TonixGetBytes (a handle
+// closed meanwhile by another thread gives TONIX_ERR_HANDLE).
+int Serialise(int h, std::vector<unsigned char>& image) {
   int size = 0;
-  if (TonixGetSize(h, &size) != TONIX_OK) return {};
+  int rc = TonixGetSize(h, &size);
+  if (rc != TONIX_OK) return rc;
   // The size field is only written by a serialisation: ask until the image fits.
-  std::vector<unsigned char> bytes(static_cast<size_t>(size) + 4096);
-  while (TonixGetBytes(h, bytes.data(), static_cast<int>(bytes.size())) != TONIX_OK) {
-    if (bytes.size() > (1u << 24)) return {};
-    bytes.resize(bytes.size() * 2);
+  image.assign(static_cast<size_t>(size) + 4096, 0);
+  while ((rc = TonixGetBytes(h, image.data(), static_cast<int>(image.size()))) == TONIX_ERR_FAILED &&
+         image.size() < (1u << 24)) {
+    image.resize(image.size() * 2);
   }
-  TonixGetSize(h, &size);
-  bytes.resize(static_cast<size_t>(size));
-  return bytes;
+  if (rc == TONIX_OK && TonixGetSize(h, &size) == TONIX_OK) image.resize(static_cast<size_t>(size));
+  return rc;
+}
+
+std::vector<unsigned char> Image(int h) {
+  std::vector<unsigned char> image;
+  return Serialise(h, image) == TONIX_OK ? image : std::vector<unsigned char>{};
 }
 
 // One round of a worker: a profile of its own from creation to closing, checked at each step.
@@ -96,7 +102,12 @@ TEST(Threads, ProfilesOfTheirOwnAndASharedPool) {
         const int rc = TonixGetRedXYZtag(h, &x, &y, &z);
         if (rc == TONIX_ERR_HANDLE) continue;
         if (rc != TONIX_OK || std::fabs(x - 0.5) > 1e-4) ++failed;
-        if (TonixSetGreenXYZtag(h, 0.25, 0.25, 0.25) == TONIX_OK && Image(h).empty()) ++failed;
+        std::vector<unsigned char> image;
+        const int set = TonixSetGreenXYZtag(h, 0.25, 0.25, 0.25), serialised = Serialise(h, image);
+        if ((set != TONIX_OK && set != TONIX_ERR_HANDLE) ||
+            (serialised != TONIX_OK && serialised != TONIX_ERR_HANDLE)) {
+          ++failed;
+        }
         ++reads;
       }
     });
