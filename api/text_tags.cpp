@@ -3,9 +3,11 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "api/registry.h"
@@ -15,32 +17,104 @@
 
 namespace {
 
-// Code units of the converted text, terminator included, that the conversion area holds.
-constexpr size_t kConversionUnits = 1024;
-
-// `text` as UTF-16 code units (without terminator). Text that is not valid UTF-8, or that
-// needs more than the conversion area, is taken byte by byte: each byte one unit.
+// `text` as UTF-16 code units (without terminator). Text that is not valid UTF-8 is taken
+// byte by byte: each byte one unit.
 std::vector<icUInt16Number> Utf8ToUnits(const char* text) {
   const size_t length = std::strlen(text);
   iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
   if (converter != reinterpret_cast<iconv_t>(-1)) {
-    std::vector<icUInt16Number> area(kConversionUnits, 0);
+    // No character takes fewer bytes of UTF-8 than units of UTF-16, so a unit per byte holds
+    // any text and its 0 unit.
+    std::vector<icUInt16Number> units(length + 1, 0);
     char* in = const_cast<char*>(text);
     size_t inLeft = length + 1;  // with the 0 byte
-    char* out = reinterpret_cast<char*>(area.data());
-    size_t outLeft = area.size() * sizeof(icUInt16Number);
+    char* out = reinterpret_cast<char*>(units.data());
+    size_t outLeft = units.size() * sizeof(icUInt16Number);
     size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     iconv_close(converter);
     if (result != static_cast<size_t>(-1) && inLeft == 0) {
-      auto end = std::find(area.begin(), area.end(), icUInt16Number{0});
-      return std::vector<icUInt16Number>(area.begin(), end);
+      units.resize(std::find(units.begin(), units.end(), icUInt16Number{0}) - units.begin());
+      return units;
     }
   }
   std::vector<icUInt16Number> units(length);
   for (size_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
   return units;
 }
+
+// ---- Lookups shared by each getter and its size query ---------------------------------------
+//
+// A lookup `lookup(profile, text)` returns the getter's result code once the handle is
+// resolved and, on TONIX_OK with a non-null `text`, stores there the bytes the getter writes
+// before its final 0 byte. The getter copies exactly that; the size query measures it.
+
+// The text of textType or the ASCII part of textDescriptionType under `sig`.
+template <class Tag>
+auto PlainText(icTagSignature sig) {
+  return [sig](CPxlProfile& profile, std::string* text) -> int {
+    Tag* tag = nullptr;
+    if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
+    if (text != nullptr) *text = tag->GetText();
+    return TONIX_OK;
+  };
+}
+
+// The multiLocalizedUnicodeType tag under `sig`, or null (none, or of another type).
+CPxlTagMultiLocalizedUnicode* FindMluc(CPxlProfile& profile, icTagSignature sig) {
+  return TonixFindTag<CPxlTagMultiLocalizedUnicode>(profile, sig);
+}
+
+// The first record with both codes.
+auto MlucTextByLang(icTagSignature sig, icUInt16Number language, icUInt16Number country) {
+  return [=](CPxlProfile& profile, std::string* text) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    const CPxlLocalizedUnicode* record = tag != nullptr ? tag->Find(language, country) : nullptr;
+    if (record == nullptr) return TONIX_ERR_NO_TAG;
+    if (text != nullptr) *text = record->GetUtf8();
+    return TONIX_OK;
+  };
+}
+
+// The record at `index` (0 = first); its codes go to the non-null code outputs.
+auto MlucTextByIndex(icTagSignature sig, int index, icUInt16Number* language, icUInt16Number* country) {
+  return [=](CPxlProfile& profile, std::string* text) -> int {
+    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
+    if (tag == nullptr) return TONIX_ERR_NO_TAG;
+    if (index < 0 || static_cast<size_t>(index) >= tag->m_Strings.size()) return TONIX_ERR_NO_TAG;
+    const CPxlLocalizedUnicode& record = *std::next(tag->m_Strings.begin(), index);
+    if (language != nullptr) *language = record.m_nLanguageCode;
+    if (country != nullptr) *country = record.m_nCountryCode;
+    if (text != nullptr) *text = record.GetUtf8();
+    return TONIX_OK;
+  };
+}
+
+// The getter: the lookup's text and a 0 byte into `buffer`; a null buffer receives nothing.
+template <class Lookup>
+int WriteText(int h, char* buffer, Lookup lookup) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    std::string text;
+    int rc = lookup(profile, buffer != nullptr ? &text : nullptr);
+    if (rc == TONIX_OK && buffer != nullptr) std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return rc;
+  });
+}
+
+// The size query: the bytes WriteText writes, 0 byte included.
+template <class Lookup>
+int MeasureText(int h, int* bytes, Lookup lookup) {
+  if (bytes == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    std::string text;
+    if (int rc = lookup(profile, &text)) return rc;
+    if (text.size() >= static_cast<size_t>(INT_MAX)) return TONIX_ERR_FAILED;
+    *bytes = static_cast<int>(text.size() + 1);
+    return TONIX_OK;
+  });
+}
+
+// ---- Setters and getters by signature ----------------------------------------------------
 
 // Replaces the text of the tag of class `Tag` under `sig` (textType or the ASCII part of
 // textDescriptionType); a tag of another class is replaced by a new one.
@@ -61,26 +135,22 @@ int SetPlainText(int h, icTagSignature sig, const char* text) {
 template <class Tag>
 int GetPlainText(int h, icTagSignature sig, char* buffer) {
   if (buffer == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    Tag* tag = nullptr;
-    if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
-    std::strcpy(buffer, tag->GetText());
-    return TONIX_OK;
-  });
+  return WriteText(h, buffer, PlainText<Tag>(sig));
 }
 
 int TonixSetTextType(int h, icTagSignature sig, const char* text) { return SetPlainText<CPxlTagText>(h, sig, text); }
 int TonixGetTextType(int h, icTagSignature sig, char* buffer) { return GetPlainText<CPxlTagText>(h, sig, buffer); }
+int TonixGetTextTypeSize(int h, icTagSignature sig, int* bytes) {
+  return MeasureText(h, bytes, PlainText<CPxlTagText>(sig));
+}
 int TonixSetTextDescType(int h, icTagSignature sig, const char* text) {
   return SetPlainText<CPxlTagTextDescription>(h, sig, text);
 }
 int TonixGetTextDescType(int h, icTagSignature sig, char* buffer) {
   return GetPlainText<CPxlTagTextDescription>(h, sig, buffer);
 }
-
-// The multiLocalizedUnicodeType tag under `sig`, or null (none, or of another type).
-CPxlTagMultiLocalizedUnicode* FindMluc(CPxlProfile& profile, icTagSignature sig) {
-  return TonixFindTag<CPxlTagMultiLocalizedUnicode>(profile, sig);
+int TonixGetTextDescTypeSize(int h, icTagSignature sig, int* bytes) {
+  return MeasureText(h, bytes, PlainText<CPxlTagTextDescription>(sig));
 }
 
 // Sets the text for the language and country, replacing the record's text or appending a
@@ -109,30 +179,23 @@ int TonixSetMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Number 
   });
 }
 
-int TonixGetMultiLocalizedUnicodeTypeByLang(int h, icTagSignature sig, icUInt16Number language,
-                                            icUInt16Number country, char* buffer) {
+int TonixGetMultiLocalizedUnicodeTypeByLang(int h, icTagSignature sig, icUInt16Number language, icUInt16Number country,
+                                            char* buffer) {
   if (buffer == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
-    CPxlLocalizedUnicode* record = tag != nullptr ? tag->Find(language, country) : nullptr;
-    if (record == nullptr) return TONIX_ERR_NO_TAG;
-    record->GetAnsi(buffer, record->GetAnsiSize());
-    return TONIX_OK;
-  });
+  return WriteText(h, buffer, MlucTextByLang(sig, language, country));
+}
+int TonixGetMultiLocalizedUnicodeTypeSizeByLang(int h, icTagSignature sig, icUInt16Number language,
+                                                icUInt16Number country, int* bytes) {
+  return MeasureText(h, bytes, MlucTextByLang(sig, language, country));
 }
 
+// Every output is optional.
 int TonixGetMultiLocalizedUnicodeTypeByIndex(int h, icTagSignature sig, int index, icUInt16Number* language,
                                              icUInt16Number* country, char* buffer) {
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
-    if (tag == nullptr) return TONIX_ERR_NO_TAG;
-    if (index < 0 || static_cast<size_t>(index) >= tag->m_Strings.size()) return TONIX_ERR_NO_TAG;
-    const CPxlLocalizedUnicode& record = *std::next(tag->m_Strings.begin(), index);
-    if (language != nullptr) *language = record.m_nLanguageCode;
-    if (country != nullptr) *country = record.m_nCountryCode;
-    if (buffer != nullptr) record.GetAnsi(buffer, record.GetAnsiSize());
-    return TONIX_OK;
-  });
+  return WriteText(h, buffer, MlucTextByIndex(sig, index, language, country));
+}
+int TonixGetMultiLocalizedUnicodeTypeSizeByIndex(int h, icTagSignature sig, int index, int* bytes) {
+  return MeasureText(h, bytes, MlucTextByIndex(sig, index, nullptr, nullptr));
 }
 
 int TonixGetNumTextInMultiLocalizedUnicodeType(int h, icTagSignature sig, int* count) {
@@ -167,47 +230,56 @@ int TonixDeleteMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Numb
 
 extern "C" {
 
-TONIX_API int TonixV2SetCPRTtag(int h, const char* text) { return TonixSetTextType(h, icSigCopyrightTag, text); }
-TONIX_API int TonixV2GetCPRTtag(int h, char* buffer) { return TonixGetTextType(h, icSigCopyrightTag, buffer); }
-TONIX_API int TonixV2SetDESCtag(int h, const char* text) {
-  return TonixSetTextDescType(h, icSigProfileDescriptionTag, text);
-}
-TONIX_API int TonixV2GetDESCtag(int h, char* buffer) {
-  return TonixGetTextDescType(h, icSigProfileDescriptionTag, buffer);
-}
+// Version 2 texts: the tag word of the exported names, the tag, and the internal functions'
+// word (TextType: textType; TextDescType: the ASCII part of textDescriptionType).
+#define TONIX_V2_TEXTS(X)              \
+  X(CPRT, icSigCopyrightTag, TextType) \
+  X(DESC, icSigProfileDescriptionTag, TextDescType)
+
+#define TONIX_DEFINE_V2_TEXT(Word, sig, Type)                                                           \
+  TONIX_API int TonixV2Set##Word##tag(int h, const char* text) { return TonixSet##Type(h, sig, text); } \
+  TONIX_API int TonixV2Get##Word##tag(int h, char* buffer) { return TonixGet##Type(h, sig, buffer); }   \
+  TONIX_API int TonixV2Get##Word##tagSize(int h, int* bytes) { return TonixGet##Type##Size(h, sig, bytes); }
+TONIX_V2_TEXTS(TONIX_DEFINE_V2_TEXT)
+#undef TONIX_DEFINE_V2_TEXT
 
 // Localised texts: the prefix of the exported names (V4 or none), the tag word, the tag.
-#define TONIX_MLUC_TEXTS(X)                     \
-  X(V4, DESC, icSigProfileDescriptionTag)        \
-  X(V4, CPRT, icSigCopyrightTag)        \
+#define TONIX_MLUC_TEXTS(X)               \
+  X(V4, DESC, icSigProfileDescriptionTag) \
+  X(V4, CPRT, icSigCopyrightTag)          \
   X(, DSCM, icSigMetaDescriptionTag)
 
-#define TONIX_DEFINE_MLUC_TEXT(Prefix, Word, sig)                                                      \
-  TONIX_API int Tonix##Prefix##Set##Word##tag(int h, uint16_t language, uint16_t country,              \
-                                              const char* text) {                                      \
-    return TonixSetMultiLocalizedUnicodeType(h, sig, language, country, text);                         \
-  }                                                                                                    \
-  TONIX_API int Tonix##Prefix##Get##Word##tagByIndex(int h, int index, uint16_t* language,             \
-                                                     uint16_t* country, char* buffer) {                \
-    return TonixGetMultiLocalizedUnicodeTypeByIndex(h, sig, index, language, country, buffer);         \
-  }                                                                                                    \
-  TONIX_API int Tonix##Prefix##GetNum##Word##tag(int h, int* count) {                                  \
-    return TonixGetNumTextInMultiLocalizedUnicodeType(h, sig, count);                                  \
+#define TONIX_DEFINE_MLUC_TEXT(Prefix, Word, sig)                                                             \
+  TONIX_API int Tonix##Prefix##Set##Word##tag(int h, uint16_t language, uint16_t country, const char* text) { \
+    return TonixSetMultiLocalizedUnicodeType(h, sig, language, country, text);                                \
+  }                                                                                                           \
+  TONIX_API int Tonix##Prefix##Get##Word##tagByIndex(int h, int index, uint16_t* language, uint16_t* country, \
+                                                     char* buffer) {                                          \
+    return TonixGetMultiLocalizedUnicodeTypeByIndex(h, sig, index, language, country, buffer);                \
+  }                                                                                                           \
+  TONIX_API int Tonix##Prefix##Get##Word##tagSizeByIndex(int h, int index, int* bytes) {                      \
+    return TonixGetMultiLocalizedUnicodeTypeSizeByIndex(h, sig, index, bytes);                                \
+  }                                                                                                           \
+  TONIX_API int Tonix##Prefix##GetNum##Word##tag(int h, int* count) {                                         \
+    return TonixGetNumTextInMultiLocalizedUnicodeType(h, sig, count);                                         \
   }
 TONIX_MLUC_TEXTS(TONIX_DEFINE_MLUC_TEXT)
 #undef TONIX_DEFINE_MLUC_TEXT
 
 // The version 4 description and copyright are also read by language and deleted.
-#define TONIX_V4_TEXTS(X)                  \
-  X(DESC, icSigProfileDescriptionTag)       \
+#define TONIX_V4_TEXTS(X)             \
+  X(DESC, icSigProfileDescriptionTag) \
   X(CPRT, icSigCopyrightTag)
 
-#define TONIX_DEFINE_V4_TEXT(Word, sig)                                                              \
-  TONIX_API int TonixV4Get##Word##tagByLang(int h, uint16_t language, uint16_t country, char* buffer) { \
-    return TonixGetMultiLocalizedUnicodeTypeByLang(h, sig, language, country, buffer);               \
-  }                                                                                                  \
-  TONIX_API int TonixV4Delete##Word##tag(int h, uint16_t language, uint16_t country) {               \
-    return TonixDeleteMultiLocalizedUnicodeType(h, sig, language, country);                          \
+#define TONIX_DEFINE_V4_TEXT(Word, sig)                                                                   \
+  TONIX_API int TonixV4Get##Word##tagByLang(int h, uint16_t language, uint16_t country, char* buffer) {   \
+    return TonixGetMultiLocalizedUnicodeTypeByLang(h, sig, language, country, buffer);                    \
+  }                                                                                                       \
+  TONIX_API int TonixV4Get##Word##tagSizeByLang(int h, uint16_t language, uint16_t country, int* bytes) { \
+    return TonixGetMultiLocalizedUnicodeTypeSizeByLang(h, sig, language, country, bytes);                 \
+  }                                                                                                       \
+  TONIX_API int TonixV4Delete##Word##tag(int h, uint16_t language, uint16_t country) {                    \
+    return TonixDeleteMultiLocalizedUnicodeType(h, sig, language, country);                               \
   }
 TONIX_V4_TEXTS(TONIX_DEFINE_V4_TEXT)
 #undef TONIX_DEFINE_V4_TEXT

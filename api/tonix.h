@@ -137,9 +137,9 @@ TONIX_API int TonixV2GetDESCtag(int h, char* buffer);
 
 /* Localised texts (multiLocalizedUnicodeType): version 4 description and copyright, and
  * 'dscm' in either version. Languages and countries are two letters, the first in the high
- * byte ('en' = 0x656E, 'US' = 0x5553). Text is passed as UTF-8 and stored as UTF-16; bytes
- * that are not valid UTF-8, and texts of 1024 or more UTF-16 units, are stored byte by byte
- * (each byte one unit). A setter replaces the text of the record with the same codes or
+ * byte ('en' = 0x656E, 'US' = 0x5553). Text is passed as UTF-8 of any length and stored as
+ * UTF-16, characters outside the Basic Multilingual Plane as surrogate pairs; a text that is
+ * not valid UTF-8 is stored byte by byte (each byte one unit). A setter replaces the text of the record with the same codes or
  * appends a record, and replaces a tag of another type. Buffers receive UTF-8 and a 0 byte:
  * room for 3 bytes per stored unit plus 1. TONIX_ERR_NO_TAG: no tag, a tag of another
  * type, no record with the codes, or an index outside the records. In the by-index
@@ -158,6 +158,31 @@ TONIX_API int TonixV4GetNumCPRTtag(int h, int* count);
 TONIX_API int TonixGetNumDSCMtag(int h, int* count);
 TONIX_API int TonixV4DeleteDESCtag(int h, uint16_t language, uint16_t country);
 TONIX_API int TonixV4DeleteCPRTtag(int h, uint16_t language, uint16_t country);
+
+/* ---- Additions: sizes of the texts the text getters write ---------------------------- */
+
+/* Additions to the original interface: one size query per text getter family. The getters
+ * above take a buffer without its size; a size query stores in *bytes the number of bytes its
+ * getter writes for the same arguments, the final 0 byte included, so that the caller can
+ * allocate exactly. It gives the result code its getter gives for the same arguments (no tag,
+ * a tag of another type, no record with the codes, an index outside the records), and
+ * TONIX_ERR_FAILED for a null `bytes` (checked before the handle) or a size beyond INT_MAX.
+ * *bytes is left as it was on failure. */
+
+/* Version 2 copyright and description, as TonixV2GetCPRTtag and TonixV2GetDESCtag write
+ * them: the text (the ASCII part of the description) and its 0 byte. */
+TONIX_API int TonixV2GetCPRTtagSize(int h, int* bytes);
+TONIX_API int TonixV2GetDESCtagSize(int h, int* bytes);
+/* A localised text as TonixV4GetDESCtagByLang and TonixV4GetCPRTtagByLang write it: UTF-8
+ * and a 0 byte. A text read from a file may hold a 0 unit; the size then also counts the
+ * bytes the getter writes after it. */
+TONIX_API int TonixV4GetDESCtagSizeByLang(int h, uint16_t language, uint16_t country, int* bytes);
+TONIX_API int TonixV4GetCPRTtagSizeByLang(int h, uint16_t language, uint16_t country, int* bytes);
+/* The same for the record at `index`, as TonixV4GetDESCtagByIndex, TonixV4GetCPRTtagByIndex
+ * and TonixGetDSCMtagByIndex write it. */
+TONIX_API int TonixV4GetDESCtagSizeByIndex(int h, int index, int* bytes);
+TONIX_API int TonixV4GetCPRTtagSizeByIndex(int h, int index, int* bytes);
+TONIX_API int TonixGetDSCMtagSizeByIndex(int h, int index, int* bytes);
 
 /* ---- Colorimetric and numeric tag accessors ------------------------------------------ */
 

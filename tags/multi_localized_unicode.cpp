@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 
 // Code units are held in host order and handed to the converter as "UTF-16LE".
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 units are converted as little-endian");
@@ -27,14 +29,22 @@ void CPxlLocalizedUnicode::SetUnits(const icUInt16Number* units, size_t count) {
 
 char* CPxlLocalizedUnicode::GetAnsi(char* buffer, size_t size) const {
   if (buffer == nullptr) return nullptr;
-  size_t length = GetLength();
-  if (length == 0) {
+  if (GetLength() == 0) {
     buffer[0] = 0;
     return buffer;
   }
   if (size == 0) return buffer;
-  char* out = buffer;
-  size_t room = size - 1;  // one byte stays for the terminator
+  const std::string text = GetUtf8(size - 1);  // one byte stays for the terminator
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return buffer;
+}
+
+std::string CPxlLocalizedUnicode::GetUtf8(size_t limit) const {
+  const size_t length = GetLength();
+  // A unit takes at most 3 bytes of UTF-8 (a surrogate pair 4 for its two units).
+  std::string text(std::min(3 * length, limit), '\0');
+  char* out = &text[0];
+  size_t room = text.size();
   iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
   if (converter != reinterpret_cast<iconv_t>(-1)) {
     char* in = reinterpret_cast<char*>(const_cast<icUInt16Number*>(m_Text.data()));
@@ -49,8 +59,8 @@ char* CPxlLocalizedUnicode::GetAnsi(char* buffer, size_t size) const {
       *out++ = unit < 256 ? static_cast<char>(unit) : '?';
     }
   }
-  *out = 0;
-  return buffer;
+  text.resize(text.size() - room);
+  return text;
 }
 
 // ---- CPxlTagMultiLocalizedUnicode ------------------------------------------------------------

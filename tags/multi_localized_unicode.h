@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
+#include <string>
 #include <vector>
 
 #include "core/tag.h"
@@ -21,12 +23,16 @@ class CPxlLocalizedUnicode {
   // Takes `count` units that need not end in 0.
   void SetUnits(const icUInt16Number* units, size_t count);
 
-  // The size bound the accessors pass to GetAnsi: 12 bytes per code unit.
+  // A size bound for GetAnsi that always holds the whole text: 12 bytes per code unit.
   size_t GetAnsiSize() const { return 12 * GetLength(); }
-  // Writes the text as UTF-8 and one 0 byte, never more than `size` bytes in all (an empty
-  // text writes just the 0 byte). The output stops before a unit sequence that is not valid
-  // UTF-16. Returns `buffer`, or null (writing nothing) when `buffer` is null.
+  // Writes GetUtf8(size - 1) and one 0 byte, never more than `size` bytes in all (an empty
+  // text writes just the 0 byte). Returns `buffer`, or null (writing nothing) when `buffer`
+  // is null.
   char* GetAnsi(char* buffer, size_t size) const;
+  // The text as UTF-8, at most `limit` bytes of whole characters. The text stops before a
+  // unit sequence that is not valid UTF-16 (a lone surrogate). Without a converter each unit
+  // below 256 becomes the byte of that value and any other unit '?'.
+  std::string GetUtf8(size_t limit = SIZE_MAX) const;
 
   icUInt32Number GetLength() const { return static_cast<icUInt32Number>(m_Text.size() - 1); }
   const icUInt16Number* GetBuf() const { return m_Text.data(); }

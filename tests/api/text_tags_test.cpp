@@ -99,20 +99,16 @@ TEST(TextTags, Utf8ConversionAndByteByByteFallback) {
       {"two-byte character", "\xC3\xA9", 1, "\xC3\xA9"},
       {"not UTF-8: each byte one unit", "\xE9", 1, "\xC3\xA9"},
       {"1500 ASCII characters", std::string(1500, 'a'), 1500, std::string(1500, 'a')},
-      {"1023 units fit the conversion area", [] {
+      {"1023 two-byte characters", [] {
          std::string s;
          for (int i = 0; i < 1023; ++i) s += "\xC3\xA9";
          return s;
        }(), 1023, ""},
-      {"1024 units do not: taken byte by byte", [] {
+      {"1024 two-byte characters: converted too, however long", [] {
          std::string s;
          for (int i = 0; i < 1024; ++i) s += "\xC3\xA9";
          return s;
-       }(), 2048, [] {
-         std::string s;
-         for (int i = 0; i < 1024; ++i) s += "\xC3\x83\xC2\xA9";
-         return s;
-       }()},
+       }(), 1024, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
