@@ -1,9 +1,11 @@
 #include "core/profile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -372,37 +374,99 @@ bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
   return true;
 }
 
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Splits the file a save to `path` replaces into its folder and its name there. When the path
+// names a symbolic link, the save goes to the file the link leads to and the link stays as it is;
+// a link that leads nowhere (or loops) is refused, since following it would create a file
+// wherever it happens to point and replacing it would silently destroy the caller's link.
+bool SaveTarget(const char* path, std::string& folder, std::string& name) {
+  std::string target = path;
+  struct stat link;
+  if (::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+    char* real = ::realpath(path, nullptr);
+    if (real == nullptr) return false;
+    target = real;
+    std::free(real);
+  }
+  size_t slash = target.find_last_of('/');
+  folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  name = slash == std::string::npos ? target : target.substr(slash + 1);
+  return !name.empty() && name != "." && name != "..";
+}
+
+// A fresh, unpredictable, hidden name for the temporary file beside `name`. Threads and
+// processes saving into one folder draw different names; the exclusive create settles the
+// unlikely clash.
+std::string TemporaryName(const std::string& name) {
+  static std::atomic<uint64_t> counter{0};
+  uint64_t salt = 0;
+  if (::getrandom(&salt, sizeof salt, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof salt)) salt = 0;
+  salt ^= (static_cast<uint64_t>(::getpid()) << 32) + counter.fetch_add(1, std::memory_order_relaxed);
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, ".%016llx", static_cast<unsigned long long>(salt));
+  return "." + name.substr(0, 200) + suffix;  // stays within the 255 bytes a name may have
+}
+
 }  // namespace
 
+// The image goes to a temporary file beside the target, which is synchronised and renamed over
+// the target; the folder is synchronised after the rename. Until the rename the old file is
+// untouched, so a failure (or a crash) leaves either the old file or the new one, never a mix.
 bool SavePxlProfile(const char* path, CPxlProfile* profile) {
   if (path == nullptr || profile == nullptr || *path == 0) return false;
   std::vector<unsigned char> bytes;
   if (!SerializePxlProfile(profile, bytes)) return false;
 
-  // Write next to the real file (through a symbolic link, if the path is one), so the
-  // final rename replaces that file and never crosses file systems.
-  std::string target = path;
-  if (char* real = ::realpath(path, nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  mode_t mode;
+  std::string folder, name;
+  if (!SaveTarget(path, folder, name)) return false;
+  Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return false;
   struct stat existing;
-  if (::stat(target.c_str(), &existing) == 0) {
-    if (!S_ISREG(existing.st_mode)) return false;
-    mode = existing.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
+  bool replacing = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing ? !S_ISREG(existing.st_mode) : errno != ENOENT) return false;
 
-  std::string temp = target + ".XXXXXX";
-  int fd = ::mkstemp(&temp[0]);
+  // A new file gets mode 0666 as the umask (or a default ACL of the folder) narrows it, applied
+  // by the kernel. A file that replaces another stays private until it has the old file's owner
+  // and permission bits, which a change of owner would otherwise clear.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < 64; ++attempt) {
+    temp = TemporaryName(name);
+    fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+  bool ok = true;
+  if (replacing) {
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
+      // Only root gives a file away, and a user can only pick a group of their own: the file
+      // then belongs to the saver, like any file the saver creates.
+    }
+    ok = ::fchmod(fd, existing.st_mode & 0777) == 0;
+  }
+  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  ok = ok && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;
+  if (!ok) {
+    ::unlinkat(dir.get(), temp.c_str(), 0);
+    return false;
+  }
+  // Without this the rename may not survive a power cut. The new file is in place even when
+  // it fails; a file system that cannot synchronise a folder at all answers EINVAL.
+  return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
