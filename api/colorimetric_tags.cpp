@@ -4,20 +4,20 @@
 #include <memory>
 
 #include "api/registry.h"
+#include "api/xyz_values.h"
 #include "core/convert.h"
 #include "tags/num_array.h"
 #include "tags/vcgt.h"
 #include "tags/xyz.h"
 
-namespace {
-
-// Values an XYZ tag under `sig` accepts: finite, and for all but the luminance tag X and Z
-// in [-1, 2] and Y in [0, 1].
-bool IsXYZAccepted(icTagSignature sig, double x, double y, double z) {
-  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return false;
-  if (sig == icSigLuminanceTag) return true;
-  return x >= -1.0 && x <= 2.0 && y >= 0.0 && y <= 1.0 && z >= -1.0 && z <= 2.0;
+int TonixCheckXYZ(icTagSignature sig, double x, double y, double z) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return TONIX_ERR_VALUE;
+  if (sig == icSigLuminanceTag) return TONIX_OK;
+  const bool inRange = x >= -1.0 && x <= 2.0 && y >= 0.0 && y <= 1.0 && z >= -1.0 && z <= 2.0;
+  return inRange ? TONIX_OK : TONIX_ERR_VALUE;
 }
+
+namespace {
 
 // A finite double narrowed to single precision and encoded as s15Fixed16. Values far
 // outside the encoding are brought into float range first; the encoding saturates them.
@@ -30,15 +30,14 @@ icS15Fixed16Number EncodeFixed(double value) {
 
 double DecodeFixed(icS15Fixed16Number raw) { return static_cast<double>(icFtoD(raw)); }
 
-// Adds (X, Y, Z) as a new last entry of the XYZType tag under `sig`; a tag of another type
-// is replaced by a one-entry tag. Values are checked before the handle.
+// Replaces the tag under `sig` by a one-entry XYZType tag holding (X, Y, Z). Values are
+// checked before the handle, and the new tag is complete before the old one goes, so a
+// refused call keeps the old tag.
 int TonixSetXYZtype(int h, icTagSignature sig, double x, double y, double z) {
-  if (!IsXYZAccepted(sig, x, y, z)) return TONIX_ERR_VALUE;
+  if (int rc = TonixCheckXYZ(sig, x, y, z)) return rc;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagXYZ* old = TonixFindTag<CPxlTagXYZ>(profile, sig);
-    std::unique_ptr<CPxlTagXYZ> tag(old != nullptr ? new CPxlTagXYZ(*old) : new CPxlTagXYZ(1));
-    if (old != nullptr) tag->SetSize(old->GetSize() + 1, true);
-    icXYZNumber& entry = (*tag)[tag->GetSize() - 1];
+    std::unique_ptr<CPxlTagXYZ> tag(new CPxlTagXYZ(1));
+    icXYZNumber& entry = (*tag)[0];
     entry.X = EncodeFixed(x);
     entry.Y = EncodeFixed(y);
     entry.Z = EncodeFixed(z);
@@ -87,16 +86,6 @@ int TonixGetS15Fixed16ArrayType(int h, icTagSignature sig, int index, double* va
   });
 }
 
-// The exported setters leave a one-entry tag: the old tag goes first, but only once the
-// values are known to be accepted, so a rejected call keeps it.
-int SetSingleXYZ(int h, icTagSignature sig, double x, double y, double z) {
-  return TonixGuard([&]() -> int {
-    if (!IsXYZAccepted(sig, x, y, z)) return TONIX_ERR_VALUE;
-    TonixDeleteTag(h, static_cast<int>(sig));
-    return TonixSetXYZtype(h, sig, x, y, z);
-  });
-}
-
 }  // namespace
 
 extern "C" {
@@ -112,7 +101,7 @@ extern "C" {
 
 #define TONIX_DEFINE_XYZ_TAG(Name, sig)                                           \
   TONIX_API int TonixSet##Name##tag(int h, double x, double y, double z) {        \
-    return SetSingleXYZ(h, sig, x, y, z);                                         \
+    return TonixSetXYZtype(h, sig, x, y, z);                                      \
   }                                                                               \
   TONIX_API int TonixGet##Name##tag(int h, double* x, double* y, double* z) {     \
     return TonixGetXYZtype(h, sig, 0, x, y, z);                                   \
@@ -121,7 +110,7 @@ TONIX_XYZ_TAGS(TONIX_DEFINE_XYZ_TAG)
 #undef TONIX_DEFINE_XYZ_TAG
 
 TONIX_API int TonixSetWTPTtagD50(int h) {
-  return SetSingleXYZ(h, icSigMediaWhitePointTag, icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
+  return TonixSetXYZtype(h, icSigMediaWhitePointTag, icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
 }
 
 TONIX_API int TonixSetCHADtag(int h, const double matrix[9]) {

@@ -92,10 +92,10 @@ Tag* TonixEditTag(CPxlProfile& profile, icTagSignature sig) {
 
 // Replaces the tag under `sig` with `tag`: the old entry is deleted, the new one appended at
 // the end of the directory (so a replaced tag moves to the end of the next saved tag
-// table). The profile owns `tag` on success; on failure it is destroyed.
+// table). The profile owns `tag` on success; on failure (memory ran out) it is destroyed and
+// the profile keeps the old tag.
 inline int TonixReplaceTag(CPxlProfile& profile, icTagSignature sig, std::unique_ptr<CPxlTag> tag) {
-  profile.DeleteTag(sig);
-  if (!profile.AttachTag(sig, tag.get())) return TONIX_ERR_FAILED;
+  if (!profile.ReplaceTag(sig, tag.get())) return TONIX_ERR_FAILED;
   tag.release();
   return TONIX_OK;
 }

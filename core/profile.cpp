@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -297,6 +298,23 @@ bool CPxlProfile::AttachTag(icTagSignature sig, CPxlTag* tag) {
   std::list<PxlTagEntry> entry{PxlTagEntry{sig, 0, 0, tag}};
   std::list<PxlTagPtr> owned;
   if (!known) owned.push_back(PxlTagPtr{tag});
+  m_Tags.splice(m_Tags.end(), entry);
+  m_TagVals.splice(m_TagVals.end(), owned);
+  return true;
+}
+
+bool CPxlProfile::ReplaceTag(icTagSignature sig, CPxlTag* tag) {
+  if (tag == nullptr) return false;
+  if (PxlTagEntry* existing = GetTag(sig)) {
+    if (existing->tag == tag) return true;
+  }
+  const bool known = std::any_of(m_TagVals.begin(), m_TagVals.end(), [&](const PxlTagPtr& p) { return p.ptr == tag; });
+  // Both nodes are made before the old entry goes, so an allocation failure leaves the
+  // profile as it was and the caller still owning `tag`; nothing after this allocates.
+  std::list<PxlTagEntry> entry{PxlTagEntry{sig, 0, 0, tag}};
+  std::list<PxlTagPtr> owned;
+  if (!known) owned.push_back(PxlTagPtr{tag});
+  DeleteTag(sig);
   m_Tags.splice(m_Tags.end(), entry);
   m_TagVals.splice(m_TagVals.end(), owned);
   return true;

@@ -51,6 +51,10 @@ class CPxlProfile {
   // Adds `tag` under `sig`; the profile owns it on success. Refused (false, the caller keeps
   // the object) when `sig` is already there with another object.
   bool AttachTag(icTagSignature sig, CPxlTag* tag);
+  // Puts `tag` under `sig` in place of what it had there, at the end of the directory; the
+  // profile owns it on success. False, changing nothing (the caller keeps the object), when
+  // memory runs out.
+  bool ReplaceTag(icTagSignature sig, CPxlTag* tag);
   bool DeleteTag(icTagSignature sig);
   bool DetachTag(CPxlTag* tag);
   void Cleanup();

@@ -1,13 +1,15 @@
 // Shared parts of the display profile builder: its error convention, the colour arithmetic
-// the white, primaries and tone-curve steps share, and the plans that let a whole display
-// data record be checked before anything is written.
+// the white, primaries and tone-curve steps share, and the plans and write lists that let a
+// whole call be checked before anything is written.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
 
+#include "api/registry.h"
 #include "api/tonix.h"
 
 // A failure inside the builder: the TonixError code of the first failing step.
@@ -34,8 +36,57 @@ int TonixExtGuard(Body&& body) noexcept {
   }
 }
 
+// The same for a call on the profile `profile`, holding its lock for the whole call: no other
+// thread's call sees the profile halfway through it.
+template <class Body>
+int TonixExtGuard(int profile, Body&& body) noexcept {
+  return TonixExtGuard([&] {
+    const TonixProfileLock held(profile);
+    body();
+  });
+}
+
 // Channel numbers; per-channel loops run red, green, blue.
 enum ColorName { kRed = 1, kGreen = 2, kBlue = 3 };
+
+// The writes of one builder call, made only once every one of them is known to be accepted,
+// so that a call either makes all of them or changes nothing. Each write comes with the check
+// its setter makes on the values before it looks the profile up. Commit runs the checks in
+// the order of the writes, looking the profile up right after the first write's check as that
+// setter does: a refused call fails with the code the refused write would have given. Only
+// then are the writes made; after the checks a write fails only for want of memory.
+// The writes and checks may refer to the caller's plans, which must outlive Commit.
+class TagWrites {
+ public:
+  using Write = std::function<int(int profile)>;
+  using Check = std::function<int()>;
+
+  explicit TagWrites(int profile) : m_profile(profile) {}
+
+  void Add(Write write, Check check = nullptr) { m_steps.push_back({std::move(write), std::move(check)}); }
+
+  void Commit() const {
+    // Held for the whole call, so that no other thread's call comes between the checks and
+    // the writes or sees some of the writes made.
+    const TonixProfileLock held(m_profile);
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+      if (m_steps[i].check) throw_proferror(m_steps[i].check());
+      if (i == 0) {
+        int tags = 0;
+        throw_proferror(TonixGetNumTag(m_profile, &tags));  // the profile is there
+      }
+    }
+    for (const Step& step : m_steps) throw_proferror(step.write(m_profile));
+  }
+
+ private:
+  struct Step {
+    Write write;
+    Check check;
+  };
+  int m_profile;
+  std::vector<Step> m_steps;
+};
 
 // Raises TONIX_ERR_VALUE unless every value is finite.
 void RequireFinite(std::initializer_list<double> values);
@@ -47,15 +98,15 @@ struct WhitePlan {
   double luminance;
 };
 WhitePlan PlanWhite(double luminance, const colour& white);
-void WriteWhite(int profile, const WhitePlan& plan);
+void AddWhiteWrites(TagWrites& writes, const WhitePlan& plan);
 
 // The colorant step, computed: the adapted X, Y, Z of red, green and blue.
 struct ColorantPlan {
   double xyz[3][3];
 };
-ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, const colour& blue,
-                     const colour& white, const colour& black);
-void WriteRGB(int profile, const ColorantPlan& plan);
+ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, const colour& blue, const colour& white,
+                     const colour& black);
+void AddColorantWrites(TagWrites& writes, const ColorantPlan& plan);
 
 // The tone-curve step, computed: what each channel's curve tag becomes.
 struct CurvePlan {
@@ -68,7 +119,7 @@ struct CurvePlan {
 template <class TRC>
 void PlanTRC(CurvePlan plans[3], const TRC& red, const TRC& green, const TRC& blue, double blRed, double blGreen,
              double blBlue);
-void WriteTRC(int profile, const CurvePlan plans[3]);
+void AddCurveWrites(TagWrites& writes, const CurvePlan plans[3]);
 
 template <class TRC>
 void TonixExtGetTRCImpl(int profile, TRC* red, TRC* green, TRC* blue);

@@ -16,14 +16,16 @@ void SetDisplayDataImpl(int profile, const Data& data, TonixExtBlackLevelReflect
                          data.black);
   // Every step is computed and checked before the first tag is written.
   WhitePlan white = PlanWhite(data.luminance, data.white);
-  ColorantPlan primaries = PlanRGB(colorants == TONIX_EXT_BLACK_LEVEL_ON, data.red, data.green, data.blue,
-                                   data.white, data.black);
+  ColorantPlan primaries =
+      PlanRGB(colorants == TONIX_EXT_BLACK_LEVEL_ON, data.red, data.green, data.blue, data.white, data.black);
   double bl = curves == TONIX_EXT_BLACK_LEVEL_ON ? blackLevel : 0.0;
   CurvePlan trc[3];
   PlanTRC(trc, data.redTRC, data.greenTRC, data.blueTRC, bl, bl, bl);
-  WriteWhite(profile, white);
-  WriteRGB(profile, primaries);
-  WriteTRC(profile, trc);
+  TagWrites writes(profile);
+  AddWhiteWrites(writes, white);
+  AddColorantWrites(writes, primaries);
+  AddCurveWrites(writes, trc);
+  writes.Commit();
 }
 
 template <class Data>
@@ -74,20 +76,20 @@ TONIX_API void TonixExtCalcBlackLevel(double* bR, double* bG, double* bB, double
 
 TONIX_API int TonixExtSetDisplayData(int profile, TonixExtDisplayData data, TonixExtBlackLevelReflection colorants,
                                      TonixExtBlackLevelReflection curves) {
-  return TonixExtGuard([&] { SetDisplayDataImpl(profile, data, colorants, curves); });
+  return TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
 }
 
 TONIX_API int TonixExtGetDisplayData(int profile, TonixExtDisplayData* data) {
-  return TonixExtGuard([&] { GetDisplayDataImpl(profile, data); });
+  return TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
 }
 
 TONIX_API int TonixExtGetDisplayData10bit(int profile, TonixExtDisplayData10bit* data) {
-  return TonixExtGuard([&] { GetDisplayDataImpl(profile, data); });
+  return TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
 }
 
 TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description, const char* copyright,
-                                           TonixExtBlackLevelReflection colorants,
-                                           TonixExtBlackLevelReflection curves, TonixExtDisplayData data) {
+                                           TonixExtBlackLevelReflection colorants, TonixExtBlackLevelReflection curves,
+                                           TonixExtDisplayData data) {
   int handle = 0;
   int result = TonixExtGuard([&] {
     throw_proferror(TonixCreate(&handle));
@@ -104,7 +106,6 @@ TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description,
 }  // extern "C"
 
 TONIX_API int TonixExtSetDisplayData10bit(int profile, TonixExtDisplayData10bit data,
-                                          TonixExtBlackLevelReflection colorants,
-                                          TonixExtBlackLevelReflection curves) {
-  return TonixExtGuard([&] { SetDisplayDataImpl(profile, data, colorants, curves); });
+                                          TonixExtBlackLevelReflection colorants, TonixExtBlackLevelReflection curves) {
+  return TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
 }

@@ -39,31 +39,36 @@ void SetHeaderImpl(int profile) {
 
 void SetDescImpl(int profile, int version, const char* description, const char* copyright) {
   const std::string text = copyright != nullptr ? std::string(copyright) : DefaultCopyright();
+  const char* notice = text.c_str();
+  // The text setters refuse a missing text before they look the profile up.
+  const TagWrites::Check described = [description] { return description != nullptr ? TONIX_OK : TONIX_ERR_FAILED; };
+  TagWrites writes(profile);
   switch (version) {
     case TONIX_EXT_VERSION_2_2:
-      throw_proferror(TonixSetVersion(profile, 2.2));
-      throw_proferror(TonixV2SetDESCtag(profile, description));
-      throw_proferror(TonixV2SetCPRTtag(profile, text.c_str()));
-      return;
+      writes.Add([](int h) { return TonixSetVersion(h, 2.2); });
+      writes.Add([description](int h) { return TonixV2SetDESCtag(h, description); }, described);
+      writes.Add([notice](int h) { return TonixV2SetCPRTtag(h, notice); });
+      break;
     case TONIX_EXT_VERSION_4_2:
-      throw_proferror(TonixSetVersion(profile, 4.2));
-      throw_proferror(TonixV4SetDESCtag(profile, kEnglish, kUS, description));
-      throw_proferror(TonixV4SetDESCtag(profile, kJapanese, kJapan, description));
-      throw_proferror(TonixV4SetCPRTtag(profile, kEnglish, kUS, text.c_str()));
-      return;
+      writes.Add([](int h) { return TonixSetVersion(h, 4.2); });
+      writes.Add([description](int h) { return TonixV4SetDESCtag(h, kEnglish, kUS, description); }, described);
+      writes.Add([description](int h) { return TonixV4SetDESCtag(h, kJapanese, kJapan, description); }, described);
+      writes.Add([notice](int h) { return TonixV4SetCPRTtag(h, kEnglish, kUS, notice); });
+      break;
     default:
       throw_proferror(TONIX_ERR_VALUE);
   }
+  writes.Commit();
 }
 
 extern "C" {
 
 TONIX_API int TonixExtSetHeader(int profile) {
-  return TonixExtGuard([&] { SetHeaderImpl(profile); });
+  return TonixExtGuard(profile, [&] { SetHeaderImpl(profile); });
 }
 
 TONIX_API int TonixExtSetDesc(int profile, int version, const char* description, const char* copyright) {
-  return TonixExtGuard([&] { SetDescImpl(profile, version, description, copyright); });
+  return TonixExtGuard(profile, [&] { SetDescImpl(profile, version, description, copyright); });
 }
 
 }  // extern "C"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "api/curve_access.h"
 #include "core/convert.h"
 #include "core/signatures.h"
 #include "display/builder.h"
@@ -99,8 +100,8 @@ CurvePlan PlanCurve(const TRC& trc, double bl) {
       break;
     }
     case TONIX_EXT_TRC_GAMMA:
-      // The gamma setter refuses what a one-entry curve cannot hold; refusing it here keeps
-      // the other channels from being written first.
+      // What a one-entry curve cannot hold is refused with the record's other faults, before
+      // the profile is looked up.
       plan.gamma = trc.curve.gamma;
       if (!icIsCurveGamma(plan.gamma)) throw_proferror(TONIX_ERR_VALUE);
       break;
@@ -178,19 +179,26 @@ void PlanTRC(CurvePlan plans[3], const TRC& red, const TRC& green, const TRC& bl
   plans[2] = PlanCurve(blue, blBlue);
 }
 
-void WriteTRC(int profile, const CurvePlan plans[3]) {
+void AddCurveWrites(TagWrites& writes, const CurvePlan plans[3]) {
   for (int channel = kRed; channel <= kBlue; ++channel) {
     const ChannelCurves& curves = Channel(channel);
     const CurvePlan& plan = plans[channel - 1];
     switch (plan.type) {
-      case TONIX_EXT_TRC_TABLE:
-        throw_proferror(curves.setEntries(profile, static_cast<int>(plan.table.size()), plan.table.data()));
+      case TONIX_EXT_TRC_TABLE: {
+        // A black level outside [0, 1] can push the samples out of the range a table holds.
+        const int count = static_cast<int>(plan.table.size());
+        writes.Add(
+            [&curves, &plan, count](int profile) { return curves.setEntries(profile, count, plan.table.data()); },
+            [&plan, count] { return TonixCheckCurveValues(count, plan.table.data()); });
         break;
+      }
       case TONIX_EXT_TRC_PARAMETRIC:
-        throw_proferror(curves.setParam(profile, plan.funcType, plan.params));
+        writes.Add([&curves, &plan](int profile) { return curves.setParam(profile, plan.funcType, plan.params); },
+                   [&plan] { return TonixCheckCurveParams(plan.funcType, plan.params); });
         break;
       case TONIX_EXT_TRC_GAMMA:
-        throw_proferror(curves.setGamma(profile, plan.gamma));
+        writes.Add([&curves, &plan](int profile) { return curves.setGamma(profile, plan.gamma); },
+                   [&plan] { return TonixCheckCurveValues(1, &plan.gamma); });
         break;
       default:
         throw_proferror(TONIX_ERR_VALUE);
@@ -248,10 +256,9 @@ double GetTRCOutputTone(const TRC& trc, double x) {
   }
 }
 
-template void PlanTRC(CurvePlan[3], const TonixExtTRC&, const TonixExtTRC&, const TonixExtTRC&, double, double,
-                      double);
-template void PlanTRC(CurvePlan[3], const TonixExtTRC10bit&, const TonixExtTRC10bit&, const TonixExtTRC10bit&,
-                      double, double, double);
+template void PlanTRC(CurvePlan[3], const TonixExtTRC&, const TonixExtTRC&, const TonixExtTRC&, double, double, double);
+template void PlanTRC(CurvePlan[3], const TonixExtTRC10bit&, const TonixExtTRC10bit&, const TonixExtTRC10bit&, double,
+                      double, double);
 template void TonixExtGetTRCImpl(int, TonixExtTRC*, TonixExtTRC*, TonixExtTRC*);
 template void TonixExtGetTRCImpl(int, TonixExtTRC10bit*, TonixExtTRC10bit*, TonixExtTRC10bit*);
 template double GetTRCOutputTone(const TonixExtTRC&, double);
@@ -265,7 +272,9 @@ int SetTRC(int profile, const TRC& red, const TRC& green, const TRC& blue, doubl
   return TonixExtGuard([&] {
     CurvePlan plans[3];
     PlanTRC(plans, red, green, blue, blRed, blGreen, blBlue);
-    WriteTRC(profile, plans);
+    TagWrites writes(profile);
+    AddCurveWrites(writes, plans);
+    writes.Commit();
   });
 }
 
@@ -286,10 +295,9 @@ TONIX_API int TonixExtSetTRC10bit(int profile, TonixExtTRC10bit red, TonixExtTRC
 }
 
 TONIX_API int TonixExtGetTRC(int profile, TonixExtTRC* red, TonixExtTRC* green, TonixExtTRC* blue) {
-  return TonixExtGuard([&] { TonixExtGetTRCImpl(profile, red, green, blue); });
+  return TonixExtGuard(profile, [&] { TonixExtGetTRCImpl(profile, red, green, blue); });
 }
 
-TONIX_API int TonixExtGetTRC10bit(int profile, TonixExtTRC10bit* red, TonixExtTRC10bit* green,
-                                  TonixExtTRC10bit* blue) {
-  return TonixExtGuard([&] { TonixExtGetTRCImpl(profile, red, green, blue); });
+TONIX_API int TonixExtGetTRC10bit(int profile, TonixExtTRC10bit* red, TonixExtTRC10bit* green, TonixExtTRC10bit* blue) {
+  return TonixExtGuard(profile, [&] { TonixExtGetTRCImpl(profile, red, green, blue); });
 }

@@ -2,6 +2,8 @@
 // (colorant tags), written from measurements and read back as absolute colours.
 #include <cmath>
 
+#include "api/xyz_values.h"
+#include "core/signatures.h"
 #include "display/builder.h"
 #include "display/matrixtmp.h"
 
@@ -9,9 +11,9 @@ namespace {
 
 // The Bradford cone-response matrix, row by row, and the D50 white.
 constexpr double kBradford[9] = {
-    0.8951, 0.2664, -0.1614,  //
-    -0.7502, 1.7135, 0.0367,  //
-    0.0389, -0.0685, 1.0296,
+    0.8951,  0.2664,  -0.1614,  //
+    -0.7502, 1.7135,  0.0367,   //
+    0.0389,  -0.0685, 1.0296,
 };
 constexpr double kD50[3] = {0.9642, 1.0, 0.8249};
 
@@ -75,6 +77,23 @@ colour CalcSrcXYZ(ColorName channel, const matrixtmp& r, const matrixtmp& g, con
   return out;
 }
 
+// A write of the XYZType tag `sig` through `set`, checked as that setter checks its values.
+void AddXYZWrite(TagWrites& writes, icTagSignature sig, int (*set)(int, double, double, double), double x, double y,
+                 double z) {
+  writes.Add([=](int profile) { return set(profile, x, y, z); }, [=] { return TonixCheckXYZ(sig, x, y, z); });
+}
+
+// The colorant tags of red, green and blue, with their setters.
+struct ColorantTag {
+  icTagSignature sig;
+  int (*set)(int, double, double, double);
+};
+constexpr ColorantTag kColorantTags[3] = {
+    {icSigRedColorantTag, TonixSetRedXYZtag},
+    {icSigGreenColorantTag, TonixSetGreenXYZtag},
+    {icSigBlueColorantTag, TonixSetBlueXYZtag},
+};
+
 }  // namespace
 
 void RequireFinite(std::initializer_list<double> values) {
@@ -96,14 +115,14 @@ WhitePlan PlanWhite(double luminance, const colour& white) {
   return plan;
 }
 
-void WriteWhite(int profile, const WhitePlan& plan) {
-  throw_proferror(TonixSetCHADtag(profile, plan.chad));
-  throw_proferror(TonixSetWTPTtagD50(profile));
-  if (plan.luminance > 0.0) throw_proferror(TonixSetLUMItag(profile, 0.0, plan.luminance, 0.0));
+void AddWhiteWrites(TagWrites& writes, const WhitePlan& plan) {
+  writes.Add([&plan](int profile) { return TonixSetCHADtag(profile, plan.chad); });
+  writes.Add(TonixSetWTPTtagD50);
+  if (plan.luminance > 0.0) AddXYZWrite(writes, icSigLuminanceTag, TonixSetLUMItag, 0.0, plan.luminance, 0.0);
 }
 
-ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, const colour& blue,
-                     const colour& white, const colour& black) {
+ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, const colour& blue, const colour& white,
+                     const colour& black) {
   for (const colour* c : {&red, &green, &blue, &white}) RequireFiniteXYZ(*c);
   if (white.Y == 0.0) throw_proferror(TONIX_ERR_VALUE);
   double k = 0.0;
@@ -141,10 +160,11 @@ ColorantPlan PlanRGB(bool blackLevel, const colour& red, const colour& green, co
   return plan;
 }
 
-void WriteRGB(int profile, const ColorantPlan& plan) {
-  throw_proferror(TonixSetRedXYZtag(profile, plan.xyz[0][0], plan.xyz[0][1], plan.xyz[0][2]));
-  throw_proferror(TonixSetGreenXYZtag(profile, plan.xyz[1][0], plan.xyz[1][1], plan.xyz[1][2]));
-  throw_proferror(TonixSetBlueXYZtag(profile, plan.xyz[2][0], plan.xyz[2][1], plan.xyz[2][2]));
+void AddColorantWrites(TagWrites& writes, const ColorantPlan& plan) {
+  for (int j = 0; j < 3; ++j) {
+    const double* xyz = plan.xyz[j];
+    AddXYZWrite(writes, kColorantTags[j].sig, kColorantTags[j].set, xyz[0], xyz[1], xyz[2]);
+  }
 }
 
 void GetWhiteImpl(int profile, colour* white, double* luminance) {
@@ -183,22 +203,30 @@ void GetRGBImpl(int profile, double tR, double tG, double tB, colour* red, colou
 extern "C" {
 
 TONIX_API int TonixExtSetWhite(int profile, double luminance, colour white) {
-  return TonixExtGuard([&] { WriteWhite(profile, PlanWhite(luminance, white)); });
+  return TonixExtGuard([&] {
+    const WhitePlan plan = PlanWhite(luminance, white);
+    TagWrites writes(profile);
+    AddWhiteWrites(writes, plan);
+    writes.Commit();
+  });
 }
 
-TONIX_API int TonixExtSetRGB(int profile, unsigned char blackLevel, colour red, colour green, colour blue,
-                             colour white, colour black) {
-  return TonixExtGuard(
-      [&] { WriteRGB(profile, PlanRGB(blackLevel != 0, red, green, blue, white, black)); });
+TONIX_API int TonixExtSetRGB(int profile, unsigned char blackLevel, colour red, colour green, colour blue, colour white,
+                             colour black) {
+  return TonixExtGuard([&] {
+    const ColorantPlan plan = PlanRGB(blackLevel != 0, red, green, blue, white, black);
+    TagWrites writes(profile);
+    AddColorantWrites(writes, plan);
+    writes.Commit();
+  });
 }
 
 }  // extern "C"
 
 TONIX_API int TonixExtGetWhite(int profile, colour* white, double* luminance) {
-  return TonixExtGuard([&] { GetWhiteImpl(profile, white, luminance); });
+  return TonixExtGuard(profile, [&] { GetWhiteImpl(profile, white, luminance); });
 }
 
-TONIX_API int TonixExtGetRGB(int profile, double tR, double tG, double tB, colour* red, colour* green,
-                             colour* blue) {
-  return TonixExtGuard([&] { GetRGBImpl(profile, tR, tG, tB, red, green, blue); });
+TONIX_API int TonixExtGetRGB(int profile, double tR, double tG, double tB, colour* red, colour* green, colour* blue) {
+  return TonixExtGuard(profile, [&] { GetRGBImpl(profile, tR, tG, tB, red, green, blue); });
 }

@@ -131,6 +131,68 @@ TEST(Threads, ProfilesOfTheirOwnAndASharedPool) {
   for (auto& slot : pool) EXPECT_EQ(TonixClose(slot), TONIX_OK);
 }
 
+// Builder calls on one profile from two threads are each made whole: every image a third
+// thread takes shows all of one call's colorants, never some of each.
+TEST(Threads, BuilderCallsOnOneProfileAreEachMadeWhole) {
+  // Two calibrations with different primaries and the same white and black.
+  auto measured = [](double shift) {
+    colour c[5] = {};
+    const double xyz[5][3] = {
+        {41 + shift, 21, 2}, {36, 72 - shift, 12}, {18, 7, 95 - shift}, {95, 100, 109}, {0.2, 0.2, 0.2}};
+    for (int i = 0; i < 5; ++i) {
+      c[i].X = xyz[i][0];
+      c[i].Y = xyz[i][1];
+      c[i].Z = xyz[i][2];
+    }
+    return std::vector<colour>(c, c + 5);
+  };
+  const std::vector<colour> sets[2] = {measured(0), measured(4)};
+  // 'rXYZ', 'gXYZ' and 'bXYZ' as each call alone writes them.
+  std::vector<unsigned char> expected[2];
+  int h = 0;
+  ASSERT_EQ(TonixCreate(&h), TONIX_OK);
+  const uint32_t colorants[3] = {Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ")};
+  auto colorantsOf = [&](const std::vector<unsigned char>& image) {
+    std::vector<unsigned char> all;
+    for (uint32_t sig : colorants) {
+      const std::vector<unsigned char> tag = TagBytes(image, sig);
+      all.insert(all.end(), tag.begin(), tag.end());
+    }
+    return all;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<colour>& c = sets[k];
+    ASSERT_EQ(TonixExtSetRGB(h, 0, c[0], c[1], c[2], c[3], c[4]), TONIX_OK);
+    expected[k] = colorantsOf(Image(h));
+    ASSERT_FALSE(expected[k].empty());
+  }
+  ASSERT_NE(expected[0], expected[1]);
+
+  std::atomic<bool> done{false};
+  std::atomic<int> mixed{0}, failed{0};
+  std::vector<std::thread> writers;
+  for (int k = 0; k < 2; ++k) {
+    writers.emplace_back([&, k] {
+      const std::vector<colour>& c = sets[k];
+      for (int i = 0; i < 200; ++i) {
+        if (TonixExtSetRGB(h, 0, c[0], c[1], c[2], c[3], c[4]) != TONIX_OK) ++failed;
+      }
+    });
+  }
+  std::thread reader([&] {
+    while (!done) {
+      const std::vector<unsigned char> seen = colorantsOf(Image(h));
+      if (seen != expected[0] && seen != expected[1]) ++mixed;
+    }
+  });
+  for (std::thread& t : writers) t.join();
+  done = true;
+  reader.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(mixed, 0);
+  TonixClose(h);
+}
+
 // Handles are issued one by one without gaps or repeats whatever the threads, and closing
 // all profiles while other threads work on theirs is safe: their calls then answer that the
 // handle is unknown.

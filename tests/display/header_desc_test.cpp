@@ -108,12 +108,12 @@ TEST(ExtSetDesc, RefusesOtherVersionCodesBeforeAnyChange) {
   }
 }
 
-TEST(ExtSetDesc, FailuresAfterTheVersionKeepIt) {
+TEST(ExtSetDesc, AMissingDescriptionKeepsTheOldVersion) {
   Handle h;
   EXPECT_EQ(TonixExtSetDesc(h, 0x02020000, nullptr, "c"), TONIX_ERR_FAILED);
   double version = 0;
   ASSERT_EQ(TonixGetVersion(h, &version), TONIX_OK);
-  EXPECT_DOUBLE_EQ(version, static_cast<double>(2.2f));
+  EXPECT_DOUBLE_EQ(version, 4.0);
   EXPECT_EQ(TonixExtSetDesc(kNoProfile, 0x04020000, "d", "c"), TONIX_ERR_HANDLE);
 }
 
