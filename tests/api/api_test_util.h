@@ -49,6 +49,28 @@ inline std::vector<unsigned char> SavedImage(int h, const TempDir& dir, const st
   return ReadFile(dir.Path(name));
 }
 
+// The image TonixGetBytes writes for `h`, into `image`, with a buffer grown until the image
+// fits; returns the result of the last call (TONIX_ERR_HANDLE for a handle closed meanwhile).
+inline int SerialiseInto(int h, std::vector<unsigned char>& image) {
+  int size = 0;
+  int rc = TonixGetSize(h, &size);
+  if (rc != TONIX_OK) return rc;
+  // The size field tells the image's size once it has been laid out.
+  image.assign(static_cast<size_t>(size) + 4096, 0);
+  while ((rc = TonixGetBytes(h, image.data(), static_cast<int>(image.size()))) == TONIX_ERR_FAILED &&
+         image.size() < (1u << 24)) {
+    image.resize(image.size() * 2);
+  }
+  if (rc == TONIX_OK && TonixGetSize(h, &size) == TONIX_OK) image.resize(static_cast<size_t>(size));
+  return rc;
+}
+
+// The image of `h`; empty when it does not serialise.
+inline std::vector<unsigned char> SerialisedImage(int h) {
+  std::vector<unsigned char> image;
+  return SerialiseInto(h, image) == TONIX_OK ? image : std::vector<unsigned char>{};
+}
+
 // Writes a profile image holding `tags` into `dir` and returns its path.
 inline std::string ProfileFile(const TempDir& dir, const std::vector<TagBody>& tags,
                                const std::string& name = "input.icc") {

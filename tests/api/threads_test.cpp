@@ -19,27 +19,6 @@ namespace {
 constexpr int kWorkers = 4;
 constexpr int kRounds = 40;
 
-// The serialised image of `h` into `image`; the result of the last TonixGetBytes (a handle
-// closed meanwhile by another thread gives TONIX_ERR_HANDLE).
-int Serialise(int h, std::vector<unsigned char>& image) {
-  int size = 0;
-  int rc = TonixGetSize(h, &size);
-  if (rc != TONIX_OK) return rc;
-  // The size field is only written by a serialisation: ask until the image fits.
-  image.assign(static_cast<size_t>(size) + 4096, 0);
-  while ((rc = TonixGetBytes(h, image.data(), static_cast<int>(image.size()))) == TONIX_ERR_FAILED &&
-         image.size() < (1u << 24)) {
-    image.resize(image.size() * 2);
-  }
-  if (rc == TONIX_OK && TonixGetSize(h, &size) == TONIX_OK) image.resize(static_cast<size_t>(size));
-  return rc;
-}
-
-std::vector<unsigned char> Image(int h) {
-  std::vector<unsigned char> image;
-  return Serialise(h, image) == TONIX_OK ? image : std::vector<unsigned char>{};
-}
-
 // One round of a worker: a profile of its own from creation to closing, checked at each step.
 // Returns the number of checks that failed.
 int OwnProfileRound(int worker, int round, const TempDir& dir) {
@@ -52,13 +31,13 @@ int OwnProfileRound(int worker, int round, const TempDir& dir) {
   check(TonixSetGreenTRCtagGamma(h, 1.8 + 0.01 * round) == TONIX_OK);
   const std::string text = "worker " + std::to_string(worker) + " round " + std::to_string(round);
   check(TonixV4SetDESCtag(h, 0x656E, 0x5553, text.c_str()) == TONIX_OK);
-  const std::vector<unsigned char> image = Image(h);
+  const std::vector<unsigned char> image = SerialisedImage(h);
   check(!image.empty());
 
   int copy = 0;
   std::vector<unsigned char> bytes = image;
   check(TonixCreateWithBytes(bytes.data(), static_cast<int>(bytes.size()), &copy) == TONIX_OK);
-  check(Image(copy) == image);
+  check(SerialisedImage(copy) == image);
   const std::string path = dir.Path("w" + std::to_string(worker) + ".icc");
   check(TonixSave(copy, path.c_str()) == TONIX_OK);
   int opened = 0;
@@ -103,7 +82,7 @@ TEST(Threads, ProfilesOfTheirOwnAndASharedPool) {
         if (rc == TONIX_ERR_HANDLE) continue;
         if (rc != TONIX_OK || std::fabs(x - 0.5) > 1e-4) ++failed;
         std::vector<unsigned char> image;
-        const int set = TonixSetGreenXYZtag(h, 0.25, 0.25, 0.25), serialised = Serialise(h, image);
+        const int set = TonixSetGreenXYZtag(h, 0.25, 0.25, 0.25), serialised = SerialiseInto(h, image);
         if ((set != TONIX_OK && set != TONIX_ERR_HANDLE) ||
             (serialised != TONIX_OK && serialised != TONIX_ERR_HANDLE)) {
           ++failed;
@@ -163,7 +142,7 @@ TEST(Threads, BuilderCallsOnOneProfileAreEachMadeWhole) {
   for (int k = 0; k < 2; ++k) {
     const std::vector<colour>& c = sets[k];
     ASSERT_EQ(TonixExtSetRGB(h, 0, c[0], c[1], c[2], c[3], c[4]), TONIX_OK);
-    expected[k] = colorantsOf(Image(h));
+    expected[k] = colorantsOf(SerialisedImage(h));
     ASSERT_FALSE(expected[k].empty());
   }
   ASSERT_NE(expected[0], expected[1]);
@@ -181,7 +160,7 @@ TEST(Threads, BuilderCallsOnOneProfileAreEachMadeWhole) {
   }
   std::thread reader([&] {
     while (!done) {
-      const std::vector<unsigned char> seen = colorantsOf(Image(h));
+      const std::vector<unsigned char> seen = colorantsOf(SerialisedImage(h));
       if (seen != expected[0] && seen != expected[1]) ++mixed;
     }
   });
@@ -222,7 +201,7 @@ TEST(Threads, HandlesStayUniqueAndAllCloseIsSafe) {
       for (int h : issued[static_cast<size_t>(w)]) {
         const int rc = TonixSetBlueXYZtag(h, 0.1, 0.2, 0.3);
         if (rc != TONIX_OK && rc != TONIX_ERR_HANDLE) ++unexpected;
-        if (!Image(h).empty() && rc == TONIX_ERR_HANDLE) ++unexpected;  // closed stays closed
+        if (!SerialisedImage(h).empty() && rc == TONIX_ERR_HANDLE) ++unexpected;  // closed stays closed
       }
     });
   }

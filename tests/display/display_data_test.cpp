@@ -65,7 +65,8 @@ TEST(ExtSetDisplayData, ReflectionsOffWriteTheRecordAsItIs) {
 
 // Set, save, reopen, get: the record comes back within the precision of the encodings.
 template <class Data>
-void RoundTrip(double blackShare, TonixExtBlackLevelReflection curves, int (*set)(int, Data, TonixExtBlackLevelReflection, TonixExtBlackLevelReflection),
+void RoundTrip(double blackShare, TonixExtBlackLevelReflection curves,
+               int (*set)(int, Data, TonixExtBlackLevelReflection, TonixExtBlackLevelReflection),
                int (*get)(int, Data*)) {
   using TRC = decltype(Data{}.redTRC);
   const int n = Entries<TRC>();
@@ -145,8 +146,7 @@ TEST(ExtSetDisplayData, RefusesBadMeasurementsBeforeWritingAnything) {
     Handle h;
     auto data = std::make_unique<TonixExtDisplayData>(Display<TonixExtDisplayData>(0.01));
     c.spoil(*data);
-    EXPECT_EQ(TonixExtSetDisplayData(h, *data, TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON),
-              TONIX_ERR_VALUE)
+    EXPECT_EQ(TonixExtSetDisplayData(h, *data, TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON), TONIX_ERR_VALUE)
         << c.what;
     EXPECT_TRUE(TagOrder(h).empty()) << c.what;
   }
@@ -181,10 +181,16 @@ TEST(ExtCreateDisplayProfile, HoldsTheDisplayTagsInOrder) {
     uint32_t descType, cprtType;
     std::vector<uint32_t> tags;
   } cases[] = {
-      {0x04020000, 120.0, Sig("mluc"), Sig("mluc"),
+      {0x04020000,
+       120.0,
+       Sig("mluc"),
+       Sig("mluc"),
        {Sig("desc"), Sig("cprt"), Sig("chad"), Sig("wtpt"), Sig("lumi"), Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ"),
         Sig("rTRC"), Sig("gTRC"), Sig("bTRC"), Sig("vcgt")}},
-      {0x02020000, 0.0, Sig("desc"), Sig("text"),
+      {0x02020000,
+       0.0,
+       Sig("desc"),
+       Sig("text"),
        {Sig("desc"), Sig("cprt"), Sig("chad"), Sig("wtpt"), Sig("rXYZ"), Sig("gXYZ"), Sig("bXYZ"), Sig("rTRC"),
         Sig("gTRC"), Sig("bTRC"), Sig("vcgt")}},
   };
@@ -221,14 +227,12 @@ TEST(ExtCreateDisplayProfile, FailuresCloseTheProfileAndReturnZero) {
   int count = 0;
   EXPECT_EQ(TonixGetNumTag(before + 1, &count), TONIX_ERR_HANDLE);  // the handle it used is closed
   data->redTRC.type = 0;
-  EXPECT_EQ(TonixExtCreateDisplayProfile(0x04020000, "d", "c", TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON,
-                                         *data),
-            0);
+  EXPECT_EQ(
+      TonixExtCreateDisplayProfile(0x04020000, "d", "c", TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON, *data), 0);
   data->redTRC.type = TONIX_EXT_TRC_TABLE;
   data->white.Y = 0;
-  EXPECT_EQ(TonixExtCreateDisplayProfile(0x04020000, "d", "c", TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON,
-                                         *data),
-            0);
+  EXPECT_EQ(
+      TonixExtCreateDisplayProfile(0x04020000, "d", "c", TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON, *data), 0);
   data->white = White();
   int h = TonixExtCreateDisplayProfile(0x04020000, "d", "c", TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON, *data);
   EXPECT_GT(h, before + 3);  // a new, higher handle

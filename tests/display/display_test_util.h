@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "api/api_test_util.h"
 #include "example_display.h"
@@ -80,6 +81,25 @@ inline int TagType(int h, const char (&sig)[5]) {
   int type = 0;
   EXPECT_EQ(TonixGetTagTypeByTagSig(h, static_cast<int>(Sig(sig)), &type), TONIX_OK);
   return type;
+}
+
+// Tone-curve records of the builder, 8-bit or 10-bit tables alike.
+template <class TRC = TonixExtTRC>
+TRC Gamma(double g) {
+  TRC trc{};
+  trc.type = TONIX_EXT_TRC_GAMMA;
+  trc.curve.gamma = g;
+  return trc;
+}
+
+template <class TRC = TonixExtTRC>
+TRC Parametric(int funcType, std::initializer_list<double> params) {
+  TRC trc{};
+  trc.type = TONIX_EXT_TRC_PARAMETRIC;
+  trc.curve.param.funcType = funcType;
+  int i = 0;
+  for (double p : params) trc.curve.param.params[i++] = p;
+  return trc;
 }
 
 }  // namespace tonix_test

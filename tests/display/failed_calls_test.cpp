@@ -14,34 +14,6 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-// The profile's image as the library serialises it.
-std::vector<unsigned char> Image(int h) {
-  std::vector<unsigned char> bytes(1 << 16);
-  EXPECT_EQ(TonixGetBytes(h, bytes.data(), static_cast<int>(bytes.size())), TONIX_OK);
-  int size = 0;
-  EXPECT_EQ(TonixGetSize(h, &size), TONIX_OK);
-  bytes.resize(static_cast<size_t>(size));
-  return bytes;
-}
-
-template <class TRC>
-TRC Gamma(double g) {
-  TRC trc{};
-  trc.type = TONIX_EXT_TRC_GAMMA;
-  trc.curve.gamma = g;
-  return trc;
-}
-
-template <class TRC>
-TRC Parametric(int funcType, std::initializer_list<double> params) {
-  TRC trc{};
-  trc.type = TONIX_EXT_TRC_PARAMETRIC;
-  trc.curve.param.funcType = funcType;
-  int i = 0;
-  for (double p : params) trc.curve.param.params[i++] = p;
-  return trc;
-}
-
 // A table curve with one entry changed.
 template <class TRC>
 TRC TableWith(int entry, double value) {
@@ -234,9 +206,10 @@ TEST(FailedCalls, LeaveTheProfileByteForByteAsItWas) {
                                                TONIX_EXT_BLACK_LEVEL_ON, *data);
     ASSERT_NE(h, 0);
     for (const Refusal& refusal : refusals) {
-      const std::vector<unsigned char> before = Image(h);
+      const std::vector<unsigned char> before = SerialisedImage(h);
+      ASSERT_FALSE(before.empty());
       EXPECT_EQ(refusal.call(h), refusal.code) << refusal.what;
-      EXPECT_TRUE(Image(h) == before) << refusal.what << ", version code " << version;
+      EXPECT_TRUE(SerialisedImage(h) == before) << refusal.what << ", version code " << version;
     }
     EXPECT_EQ(TonixClose(h), TONIX_OK);
   }

@@ -18,9 +18,15 @@ TEST(ExtSetHeader, PresetsTheDisplayFields) {
     int (*get)(int, int*);
     uint32_t expected;
   } fields[] = {
-      {TonixGetCMMType, 0},          {TonixGetPlatform, 0},           {TonixGetProfClass, Sig("mntr")},
-      {TonixGetColorSpace, Sig("RGB ")}, {TonixGetPCS, Sig("XYZ ")},  {TonixGetManufacturer, Sig("Vela")},
-      {TonixGetModel, 0},            {TonixGetRenderingIntent, 0},    {TonixGetCreator, Sig("Vela")},
+      {TonixGetCMMType, 0},
+      {TonixGetPlatform, 0},
+      {TonixGetProfClass, Sig("mntr")},
+      {TonixGetColorSpace, Sig("RGB ")},
+      {TonixGetPCS, Sig("XYZ ")},
+      {TonixGetManufacturer, Sig("Vela")},
+      {TonixGetModel, 0},
+      {TonixGetRenderingIntent, 0},
+      {TonixGetCreator, Sig("Vela")},
   };
   for (const Field& field : fields) {
     ASSERT_EQ(field.get(h, &value), TONIX_OK);

@@ -31,8 +31,8 @@ TEST(DisplayProfileInLittleCms, RGBToXYZMapsThePrimariesToTheColorants) {
     EXPECT_EQ(cmsGetDeviceClass(display), cmsSigDisplayClass);
     EXPECT_TRUE(cmsIsMatrixShaper(display));
     cmsHPROFILE xyz = cmsCreateXYZProfile();
-    cmsHTRANSFORM transform = cmsCreateTransform(display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL,
-                                                 INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    cmsHTRANSFORM transform =
+        cmsCreateTransform(display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
     ASSERT_NE(transform, nullptr);
     for (int j = 0; j < 3; ++j) {
       double rgb[3] = {0, 0, 0};

@@ -6,22 +6,6 @@
 namespace tonix_test {
 namespace {
 
-TonixExtTRC Gamma(double g) {
-  TonixExtTRC trc{};
-  trc.type = TONIX_EXT_TRC_GAMMA;
-  trc.curve.gamma = g;
-  return trc;
-}
-
-TonixExtTRC Parametric(int funcType, std::initializer_list<double> params) {
-  TonixExtTRC trc{};
-  trc.type = TONIX_EXT_TRC_PARAMETRIC;
-  trc.curve.param.funcType = funcType;
-  int i = 0;
-  for (double p : params) trc.curve.param.params[i++] = p;
-  return trc;
-}
-
 std::vector<double> Entries(int h, int (*info)(int, int*, icTagTypeSignature*), int (*get)(int, double*)) {
   int count = 0;
   icTagTypeSignature type = 0;
@@ -206,9 +190,12 @@ TEST(ExtGetTRC, RefusesUnusableTables) {
   struct Case {
     std::vector<double> table;
     int expected;
-  } cases[] = {{ramp(100), TONIX_ERR_FAILED},      {ramp(32), TONIX_ERR_FAILED},
-               {notFirstLowest, TONIX_ERR_FAILED}, {notLastHighest, TONIX_ERR_FAILED},
-               {std::vector<double>(256, 0.0), TONIX_ERR_FAILED}, {dips, TONIX_OK}};
+  } cases[] = {{ramp(100), TONIX_ERR_FAILED},
+               {ramp(32), TONIX_ERR_FAILED},
+               {notFirstLowest, TONIX_ERR_FAILED},
+               {notLastHighest, TONIX_ERR_FAILED},
+               {std::vector<double>(256, 0.0), TONIX_ERR_FAILED},
+               {dips, TONIX_OK}};
   for (const Case& c : cases) {
     Handle h;
     ASSERT_EQ(TonixSetRedTRCtagGamma(h, 2.2), TONIX_OK);

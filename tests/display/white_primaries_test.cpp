@@ -75,8 +75,12 @@ TEST(ExtSetWhite, RefusesMeasurementsThatGiveNoFiniteMatrix) {
   struct Case {
     double luminance;
     colour white;
-  } cases[] = {{120, Colour(95, 0, 108)}, {120, Colour(nan, 100, 108)}, {120, Colour(95, inf, 108)},
-               {inf, White()}, {nan, White()}, {120, Colour(0, 1e-300, 0)}};
+  } cases[] = {{120, Colour(95, 0, 108)},
+               {120, Colour(nan, 100, 108)},
+               {120, Colour(95, inf, 108)},
+               {inf, White()},
+               {nan, White()},
+               {120, Colour(0, 1e-300, 0)}};
   for (const Case& c : cases) {
     Handle h;
     EXPECT_EQ(TonixExtSetWhite(h, c.luminance, c.white), TONIX_ERR_VALUE);
@@ -113,15 +117,14 @@ void ExpectedColorants(const colour p[3], const colour& white, double out[3][3])
   const double w[3] = {white.X, white.Y, white.Z};
   Apply3(inverse, w, scale);
   for (int j = 0; j < 3; ++j) {
-    TonixMeasuredXYZToAdaptedXYZByBradford(&out[j][0], &out[j][1], &out[j][2], p[j].X * scale[j],
-                                           p[j].Y * scale[j], p[j].Z * scale[j], 0, 0, 0, white.X, white.Y,
-                                           white.Z);
+    TonixMeasuredXYZToAdaptedXYZByBradford(&out[j][0], &out[j][1], &out[j][2], p[j].X * scale[j], p[j].Y * scale[j],
+                                           p[j].Z * scale[j], 0, 0, 0, white.X, white.Y, white.Z);
     for (double& v : out[j]) v = v < 0 ? 0 : v;
   }
 }
 
 int (*const kGetColorant[3])(int, double*, double*, double*) = {TonixGetRedXYZtag, TonixGetGreenXYZtag,
-                                                                 TonixGetBlueXYZtag};
+                                                                TonixGetBlueXYZtag};
 
 TEST(ExtSetRGB, ScalesThePrimariesToAddUpToTheWhite) {
   // Measured primaries that do not add up to the white; one has a slightly negative Z.
@@ -177,12 +180,12 @@ TEST(ExtSetRGB, RefusesSingularOrNonFiniteMeasurements) {
     unsigned char flag;
     colour red, green, black, white;
   } cases[] = {
-      {0, Red(), Red(), Colour(0, 0, 0), white},                  // two identical primaries
-      {0, Red(), Colour(0, 0, 0), Colour(0, 0, 0), white},        // a black primary
-      {0, Red(), Green(), Colour(0, 0, 0), Colour(95, 0, 108)},   // white Y = 0
-      {0, Colour(nan, 1, 1), Green(), Colour(0, 0, 0), white},    //
-      {1, Red(), Green(), Colour(0, nan, 0), white},              // black used
-      {1, Red(), Green(), white, white},                          // black as bright as the white
+      {0, Red(), Red(), Colour(0, 0, 0), white},                 // two identical primaries
+      {0, Red(), Colour(0, 0, 0), Colour(0, 0, 0), white},       // a black primary
+      {0, Red(), Green(), Colour(0, 0, 0), Colour(95, 0, 108)},  // white Y = 0
+      {0, Colour(nan, 1, 1), Green(), Colour(0, 0, 0), white},   //
+      {1, Red(), Green(), Colour(0, nan, 0), white},             // black used
+      {1, Red(), Green(), white, white},                         // black as bright as the white
   };
   for (const Case& c : cases) {
     Handle h;
