@@ -59,19 +59,19 @@ const std::vector<Segment> kCurves[] = {
     {{0.0f, 6, {1.8, 0.9, 0.1, 0.02}, {}}},
 };
 
-cmsToneCurve* Curve(const std::vector<Segment>& spec) {
-  std::vector<cmsCurveSegment> segments(spec.size());
+cmsToneCurve* Curve(const std::vector<Segment>& plan) {
+  std::vector<cmsCurveSegment> segments(plan.size());
   float start = -kOpenEnd;
-  for (size_t j = 0; j < spec.size(); ++j) {
+  for (size_t j = 0; j < plan.size(); ++j) {
     cmsCurveSegment& s = segments[j];
     s = cmsCurveSegment{};
     s.x0 = start;
-    s.x1 = j + 1 == spec.size() ? kOpenEnd : spec[j].end;
-    s.Type = spec[j].type;
-    std::copy(spec[j].params.begin(), spec[j].params.end(), s.Params);
-    s.nGridPoints = static_cast<cmsUInt32Number>(spec[j].points.size());
+    s.x1 = j + 1 == plan.size() ? kOpenEnd : plan[j].end;
+    s.Type = plan[j].type;
+    std::copy(plan[j].params.begin(), plan[j].params.end(), s.Params);
+    s.nGridPoints = static_cast<cmsUInt32Number>(plan[j].points.size());
     // Little CMS copies the points.
-    s.SampledPoints = spec[j].points.empty() ? nullptr : const_cast<float*>(spec[j].points.data());
+    s.SampledPoints = plan[j].points.empty() ? nullptr : const_cast<float*>(plan[j].points.data());
     start = s.x1;
   }
   return cmsBuildSegmentedToneCurve(nullptr, static_cast<cmsUInt32Number>(segments.size()), segments.data());
