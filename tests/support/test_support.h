@@ -21,8 +21,9 @@ class TempDir {
   std::string dir_;
 };
 
-// The profile files (.icc, .icm) under `root`, at any depth; none when it is missing. The
-// Debian packages of scripts/deps.sh install real-world profiles under /usr/share/color/icc.
+// The profile files (.icc, .icm, in any case) under `root`, at any depth; none when it is
+// missing. The Debian packages of scripts/deps.sh install real-world profiles under
+// /usr/share/color/icc.
 std::vector<std::string> InstalledProfiles(const std::string& root = "/usr/share/color/icc");
 
 std::vector<unsigned char> ReadFile(const std::string& path);
