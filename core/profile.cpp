@@ -137,12 +137,11 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
   if (entry.offset > static_cast<uint32_t>(INT_MAX)) return false;
   int offset = static_cast<int>(entry.offset);
   if (stream->Seek(offset, icSeekSet) != offset) return false;
+  CPxlBodyReader body(stream, entry.size);
   icTagTypeSignature type = 0;
-  if (stream->Read32(&type, 1) != 1) return false;
+  if (!body.Peek32(type)) return false;
   std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
-  if (!tag) return false;
-  if (stream->Seek(offset, icSeekSet) != offset) return false;
-  if (!tag->Read(entry.size, stream)) return false;
+  if (!tag || !tag->Read(entry.size, stream)) return false;
 
   // Lookup-table and named-colour tags learn the colour spaces their signature gives them.
   const bool lut = tag->IsMBBType();
