@@ -21,8 +21,19 @@ bool CPxlBodyReader::Has(uint64_t count) const {
   return IsValid() && stream_->Tell() >= start_ && count <= Left() && stream_->Holds(count);
 }
 
+namespace {
+thread_local const char* g_readFailure = nullptr;
+}  // namespace
+
+void icNoteReadFailure(const char* reason) { g_readFailure = reason; }
+const char* icReadFailureReason() { return g_readFailure; }
+void icClearReadFailure() { g_readFailure = nullptr; }
+
 bool CPxlBodyReader::Seek(uint64_t offset) {
-  if (!IsValid() || offset > size_) return false;
+  if (!IsValid() || offset > size_) {
+    icNoteReadFailure("an offset points outside the body");
+    return false;
+  }
   const uint64_t target = static_cast<uint64_t>(start_) + offset;
   if (target > static_cast<uint64_t>(INT_MAX)) return false;
   return stream_->Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
@@ -44,14 +55,22 @@ bool CPxlBodyReader::ReadHead(icTagTypeSignature& type, icUInt32Number& reserved
 
 bool CPxlBodyReader::ReadGroups(void* values, uint64_t count, unsigned width) {
   if (count == 0) return true;
-  if (!HasValues(count, width) || count > static_cast<uint64_t>(INT_MAX)) return false;
+  if (!HasValues(count, width) || count > static_cast<uint64_t>(INT_MAX)) {
+    icNoteReadFailure(kEndsEarly);
+    return false;
+  }
   const int n = static_cast<int>(count);
   switch (width) {
-    case 1: return stream_->Read8(values, n) == n;
-    case 2: return stream_->Read16(values, n) == n;
-    case 4: return stream_->Read32(values, n) == n;
-    case 8: return stream_->Read64(values, n) == n;
-    default: return false;
+    case 1:
+      return stream_->Read8(values, n) == n;
+    case 2:
+      return stream_->Read16(values, n) == n;
+    case 4:
+      return stream_->Read32(values, n) == n;
+    case 8:
+      return stream_->Read64(values, n) == n;
+    default:
+      return false;
   }
 }
 

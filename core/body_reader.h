@@ -10,6 +10,13 @@
 #include "core/io.h"
 #include "core/types.h"
 
+// Why the last read on this thread failed, as far as a reader said: a short reason, or null.
+// Readers note one where they refuse; the profile reader clears it before each tag and
+// reports it with the tag's signature and offset.
+void icNoteReadFailure(const char* reason);
+const char* icReadFailureReason();
+void icClearReadFailure();
+
 class CPxlBodyReader {
  public:
   // The body of `size` bytes that starts at the stream's current position.
@@ -56,12 +63,16 @@ class CPxlBodyReader {
   template <class T>
   bool ReadArray(std::vector<T>& values, uint64_t count) {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "a number type");
-    if (!HasValues(count, sizeof(T))) return false;
+    if (!HasValues(count, sizeof(T))) {
+      icNoteReadFailure(kEndsEarly);
+      return false;
+    }
     values.resize(static_cast<size_t>(count));
     return count == 0 || ReadGroups(values.data(), count, sizeof(T));
   }
 
  private:
+  static constexpr const char* kEndsEarly = "a count or size runs past the end of the body";
   bool ReadGroups(void* values, uint64_t count, unsigned width);
 
   CPxlIO* stream_;

@@ -18,6 +18,7 @@
 #include "core/convert.h"
 #include "core/profile_id.h"
 #include "core/shared_bodies.h"
+#include "core/validate.h"
 
 namespace {
 
@@ -132,16 +133,34 @@ bool CPxlProfile::WriteHeader(CPxlIO* stream) {
   return stream->Write8(h, sizeof(h)) == static_cast<int>(sizeof(h));
 }
 
+bool CPxlProfile::Fail(icTagSignature sig, icUInt32Number offset, const char* reason) {
+  m_failure.sig = sig;
+  m_failure.offset = offset;
+  m_failure.reason = reason;
+  return false;
+}
+
 bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
-  if (entry.offset < kProfileHeaderSize || entry.size == 0) return false;
-  if (entry.offset > static_cast<uint32_t>(INT_MAX)) return false;
+  const auto fail = [&](const char* reason) { return Fail(entry.sig, entry.offset, reason); };
+  if (entry.offset < kProfileHeaderSize) return fail("the body starts inside the header");
+  if (entry.size == 0) return fail("the body is empty");
+  if (entry.offset > static_cast<uint32_t>(INT_MAX)) return fail("the body starts past the end of the image");
   int offset = static_cast<int>(entry.offset);
-  if (stream->Seek(offset, icSeekSet) != offset) return false;
+  if (stream->Seek(offset, icSeekSet) != offset) return fail("the body starts past the end of the image");
   CPxlBodyReader body(stream, entry.size);
   icTagTypeSignature type = 0;
-  if (!body.Peek32(type)) return false;
+  if (!body.Peek32(type)) return fail("the body is shorter than a type signature");
   std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
-  if (!tag || !tag->Read(entry.size, stream)) return false;
+  if (!tag) return fail("out of memory");
+  icClearReadFailure();
+  if (!tag->Read(entry.size, stream)) {
+    const char* reason = icReadFailureReason();
+    std::string text = "the body does not read as " + icSigText(type);
+    if (reason != nullptr) text += std::string(": ") + reason;
+    Fail(entry.sig, entry.offset, "");
+    m_failure.reason = std::move(text);
+    return false;
+  }
 
   // Lookup-table and named-colour tags learn the colour spaces their signature gives them.
   const bool lut = tag->IsMBBType();
@@ -172,18 +191,21 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
 
 bool CPxlProfile::Read(CPxlIO* stream) {
   Cleanup();
-  if (stream == nullptr) return false;
+  m_failure = icReadFailure();
+  if (stream == nullptr) return Fail(0, 0, "nothing to read");
   bool ok = [&] {
-    if (stream->Seek(0, icSeekSet) != 0) return false;
-    if (!ReadHeader(stream)) return false;
-    if (m_Header.magic != icMagicNumber) return false;
+    if (stream->Seek(0, icSeekSet) != 0) return Fail(0, 0, "the image cannot be read");
+    if (!ReadHeader(stream)) return Fail(0, 0, "the image is shorter than a header (128 bytes)");
+    if (m_Header.magic != icMagicNumber) return Fail(0, 36, "not a profile: the header lacks the signature 'acsp'");
     uint32_t count = 0;
-    if (stream->Read32(&count, 1) != 1) return false;
+    if (stream->Read32(&count, 1) != 1) return Fail(0, kProfileHeaderSize, "the image ends before the tag count");
     // The table must be present in full before any entry is set aside for it.
-    if (!stream->Holds(uint64_t{12} * count)) return false;
+    if (!stream->Holds(uint64_t{12} * count)) {
+      return Fail(0, kProfileHeaderSize, "the tag table runs past the end of the image");
+    }
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t row[3];
-      if (stream->Read32(row, 3) != 3) return false;
+      if (stream->Read32(row, 3) != 3) return Fail(0, kProfileHeaderSize, "the tag table cannot be read");
       m_Tags.push_back(PxlTagEntry{row[0], row[1], row[2], nullptr});
     }
     uint64_t budget = kBodyBudgetFactor * static_cast<uint64_t>(stream->GetLength());
@@ -191,7 +213,11 @@ bool CPxlProfile::Read(CPxlIO* stream) {
     // Entries with the offset of an earlier entry share its object (sizes are not compared).
     return icLoadSharedBodies(m_Tags, &PxlTagEntry::tag, [&](PxlTagEntry& entry) -> CPxlTag* {
       loaded += entry.size;
-      return loaded <= budget && LoadTag(entry, stream) ? entry.tag : nullptr;
+      if (loaded > budget) {
+        Fail(entry.sig, entry.offset, "the tag bodies together are far larger than the image");
+        return nullptr;
+      }
+      return LoadTag(entry, stream) ? entry.tag : nullptr;
     });
   }();
   if (!ok) Cleanup();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <list>
+#include <string>
 #include <vector>
 
 #include "core/io.h"
@@ -14,6 +15,13 @@ struct PxlTagEntry {
   icUInt32Number offset = 0;  // from the start of the profile, as last read or written
   icUInt32Number size = 0;    // body length, as last read or written
   CPxlTag* tag = nullptr;     // not owned by the entry
+};
+
+// Where and why the last Read of a profile failed.
+struct icReadFailure {
+  icTagSignature sig = 0;     // the tag that did not read; 0 for the header or tag table
+  icUInt32Number offset = 0;  // where its body starts (where the header or table failed)
+  std::string reason;         // short, without a final full stop; empty after a good read
 };
 
 struct PxlTagPtr {
@@ -40,6 +48,8 @@ class CPxlProfile {
   // The length of the image last read or written (0 before either): a size hint, since the
   // size field of a header read from a file is not checked.
   size_t ImageLength() const { return m_nImageLength; }
+  // Why the last Read failed (an empty reason when it succeeded).
+  const icReadFailure& ReadFailure() const { return m_failure; }
 
   CPxlTag* FindTag(icTagSignature sig);
   // The tag under `sig` for an edit in place, or null when there is none. When other
@@ -65,6 +75,10 @@ class CPxlProfile {
 
  private:
   size_t m_nImageLength = 0;
+  icReadFailure m_failure;
+
+  // Records why the read fails; always false.
+  bool Fail(icTagSignature sig, icUInt32Number offset, const char* reason);
 
   bool ReadHeader(CPxlIO* stream);
   bool WriteHeader(CPxlIO* stream);

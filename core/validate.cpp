@@ -1,0 +1,92 @@
+#include "core/validate.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+const char* icSeverityName(icSeverity severity) {
+  switch (severity) {
+    case icSeverity::kError:
+      return "error";
+    case icSeverity::kWarning:
+      return "warning";
+    case icSeverity::kNote:
+      return "note";
+    case icSeverity::kNone:
+      break;
+  }
+  return "";
+}
+
+void icAddFinding(std::string& report, icSeverity severity, const std::string& where, const std::string& reason) {
+  report += icSeverityName(severity);
+  report += ": ";
+  report += where;
+  report += ": ";
+  report += reason;
+  report += '\n';
+}
+
+void icAddTagFinding(std::string& report, icSeverity severity, icTagSignature sig, const std::string& reason) {
+  icAddFinding(report, severity, icSigText(sig), reason);
+}
+
+icSeverity icWorstFinding(const std::string& report) {
+  icSeverity worst = icSeverity::kNone;
+  size_t line = 0;
+  while (line < report.size()) {
+    for (icSeverity s : {icSeverity::kError, icSeverity::kWarning, icSeverity::kNote}) {
+      const std::string prefix = std::string(icSeverityName(s)) + ": ";
+      if (report.compare(line, prefix.size(), prefix) == 0 && s > worst) worst = s;
+    }
+    size_t end = report.find('\n', line);
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+  return worst;
+}
+
+std::string icSigText(uint32_t sig) {
+  std::string text = "'";
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    unsigned char c = static_cast<unsigned char>(sig >> shift);
+    if (c >= 0x20 && c < 0x7f && c != '\\' && c != '\'') {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  return text + "'";
+}
+
+void icAppendIndented(std::string& text, const std::string& block, int spaces) {
+  size_t line = 0;
+  while (line < block.size()) {
+    size_t end = block.find('\n', line);
+    size_t stop = end == std::string::npos ? block.size() : end;
+    text.append(static_cast<size_t>(spaces), ' ');
+    text.append(block, line, stop - line);
+    text += '\n';
+    if (end == std::string::npos) break;
+    line = end + 1;
+  }
+}
+
+std::string icNumberText(double value) {
+  char text[32];
+  for (int digits = 1; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, value);
+    if (std::strtod(text, nullptr) == value) break;
+  }
+  return text;
+}
+
+std::string icFloatText(float value) {
+  char text[32];
+  for (int digits = 1; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+    if (std::strtof(text, nullptr) == value) break;
+  }
+  return text;
+}
