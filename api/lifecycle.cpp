@@ -78,8 +78,8 @@ TONIX_API int TonixCreateWithBytes(unsigned char* data, int size, int* handle) {
     // registered, empty. It is read before it is registered, so no other thread meets it
     // half read.
     std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
-    profile->InitHeader();
     const bool bytes = data != nullptr && size >= 0;
+    if (!bytes) profile->InitHeader();
     bool read = false;
     if (bytes) {
       CPxlMemIO stream;

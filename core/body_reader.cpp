@@ -3,23 +3,7 @@
 #include <climits>
 
 CPxlBodyReader::CPxlBodyReader(CPxlIO* stream, uint64_t size)
-    : stream_(stream), start_(stream != nullptr ? stream->Tell() : -1), size_(size) {}
-
-uint64_t CPxlBodyReader::Offset() const {
-  if (!IsValid()) return 0;
-  const int here = stream_->Tell();
-  return here < start_ ? 0 : static_cast<uint64_t>(here - start_);
-}
-
-uint64_t CPxlBodyReader::Left() const {
-  if (!IsValid() || stream_->Tell() < start_) return 0;
-  const uint64_t offset = Offset();
-  return offset >= size_ ? 0 : size_ - offset;
-}
-
-bool CPxlBodyReader::Has(uint64_t count) const {
-  return IsValid() && stream_->Tell() >= start_ && count <= Left() && stream_->Holds(count);
-}
+    : stream_(stream), start_(stream != nullptr ? stream->Position() : -1), size_(size) {}
 
 namespace {
 thread_local const char* g_readFailure = nullptr;
@@ -36,7 +20,7 @@ bool CPxlBodyReader::Seek(uint64_t offset) {
   }
   const uint64_t target = static_cast<uint64_t>(start_) + offset;
   if (target > static_cast<uint64_t>(INT_MAX)) return false;
-  return stream_->Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
+  return stream_->SeekTo(static_cast<int>(target)) == static_cast<int>(target);
 }
 
 bool CPxlBodyReader::Sub(uint64_t offset, CPxlBodyReader& part) {

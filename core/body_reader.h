@@ -27,11 +27,23 @@ class CPxlBodyReader {
   CPxlIO* Stream() const { return stream_; }
   uint64_t Size() const { return size_; }
   // The stream's position as an offset from the start of the body.
-  uint64_t Offset() const;
+  uint64_t Offset() const {
+    if (!IsValid()) return 0;
+    const int here = stream_->Position();
+    return here < start_ ? 0 : static_cast<uint64_t>(here - start_);
+  }
   // Bytes from the stream's position to the end of the body (0 past the end).
-  uint64_t Left() const;
+  uint64_t Left() const {
+    if (!IsValid()) return 0;
+    const int here = stream_->Position();
+    if (here < start_) return 0;
+    const uint64_t offset = static_cast<uint64_t>(here - start_);
+    return offset >= size_ ? 0 : size_ - offset;
+  }
   // True when `count` more bytes lie both inside the body and in the stream.
-  bool Has(uint64_t count) const;
+  bool Has(uint64_t count) const {
+    return IsValid() && stream_->Position() >= start_ && count <= Left() && stream_->Holds(count);
+  }
   // True when `count` more values of `width` bytes do; no count can wrap the product.
   bool HasValues(uint64_t count, unsigned width) const { return count <= Left() / width && Has(count * width); }
   // Moves to `offset` from the start of the body; the end itself is a valid place, beyond

@@ -1,5 +1,6 @@
 #include "core/io.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <utility>
@@ -9,13 +10,21 @@ namespace {
 template <class T>
 T ByteSwap(T v);
 template <>
-uint8_t ByteSwap(uint8_t v) { return v; }
+uint8_t ByteSwap(uint8_t v) {
+  return v;
+}
 template <>
-uint16_t ByteSwap(uint16_t v) { return __builtin_bswap16(v); }
+uint16_t ByteSwap(uint16_t v) {
+  return __builtin_bswap16(v);
+}
 template <>
-uint32_t ByteSwap(uint32_t v) { return __builtin_bswap32(v); }
+uint32_t ByteSwap(uint32_t v) {
+  return __builtin_bswap32(v);
+}
 template <>
-uint64_t ByteSwap(uint64_t v) { return __builtin_bswap64(v); }
+uint64_t ByteSwap(uint64_t v) {
+  return __builtin_bswap64(v);
+}
 
 // Reads `count` values of type T with one Read8 and converts the complete ones from
 // big-endian into host order in one tight loop.
@@ -23,7 +32,7 @@ template <class T>
 int ReadGroups(CPxlIO* io, void* values, int count) {
   constexpr int width = sizeof(T);
   if (count <= 0 || count > INT_MAX / width) return 0;
-  int got = io->Read8(values, count * width);
+  int got = io->ReadBytes(values, count * width);
   if (got < 0 || got > count * width) return 0;  // a stream never reports more than asked
   int whole = got / width;
   unsigned char* bytes = static_cast<unsigned char*>(values);
@@ -70,7 +79,7 @@ int ReadSamples(CPxlIO* io, float* out, int count, float scale) {
   int done = 0;
   while (done < count) {
     const int n = count - done < perChunk ? count - done : perChunk;
-    const int got = io->Read8(chunk, n * width);
+    const int got = io->ReadBytes(chunk, n * width);
     const int whole = got < 0 ? 0 : got / width;
     for (int i = 0; i < whole; ++i) out[done + i] = static_cast<float>(ByteSwap(chunk[i])) / scale;
     done += whole;
@@ -162,7 +171,17 @@ bool CPxlIO::Sync32(unsigned int base) {
   return Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
 }
 
-bool CPxlIO::Holds(uint64_t count) {
+int CPxlIO::ReadBytes(void* buffer, int count) {
+  if (m_pMem == nullptr) return Read8(buffer, count);
+  if (count <= 0) return 0;
+  uint32_t n = m_nMemLength - m_nMemPos;
+  if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
+  std::memcpy(buffer, m_pMem + m_nMemPos, n);
+  m_nMemPos += n;
+  return static_cast<int>(n);
+}
+
+bool CPxlIO::HoldsSlow(uint64_t count) {
   int position = Tell();
   int length = GetLength();
   if (position < 0 || length < position) return false;
@@ -228,53 +247,53 @@ bool CPxlMemIO::Attach(unsigned char* buffer, unsigned int size, bool write) {
   Close();
   // Positions are 32-bit signed at the interface: a stream is at most 2 GiB - 1 long.
   if (size > static_cast<unsigned int>(INT_MAX)) size = INT_MAX;
-  buffer_ = buffer;
+  m_pMem = buffer;
   capacity_ = size;
-  length_ = write ? 0 : size;
-  position_ = 0;
+  m_nMemLength = write ? 0 : size;
+  m_nMemPos = 0;
   return true;
 }
 
 void CPxlMemIO::Close() {
-  buffer_ = nullptr;
-  length_ = capacity_ = position_ = 0;
+  m_pMem = nullptr;
+  m_nMemLength = capacity_ = m_nMemPos = 0;
 }
 
 int CPxlMemIO::Read8(void* buffer, int count) {
-  if (buffer_ == nullptr || count <= 0) return 0;
-  uint32_t n = length_ - position_;
+  if (m_pMem == nullptr || count <= 0) return 0;
+  uint32_t n = m_nMemLength - m_nMemPos;
   if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
-  std::memcpy(buffer, buffer_ + position_, n);
-  position_ += n;
+  std::memcpy(buffer, m_pMem + m_nMemPos, n);
+  m_nMemPos += n;
   return static_cast<int>(n);
 }
 
 int CPxlMemIO::Write8(void* buffer, int count) {
-  if (buffer_ == nullptr || count <= 0) return 0;
-  uint32_t n = capacity_ - position_;
+  if (m_pMem == nullptr || count <= 0) return 0;
+  uint32_t n = capacity_ - m_nMemPos;
   if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
-  std::memcpy(buffer_ + position_, buffer, n);
-  position_ += n;
-  if (position_ > length_) length_ = position_;
+  std::memcpy(m_pMem + m_nMemPos, buffer, n);
+  m_nMemPos += n;
+  if (m_nMemPos > m_nMemLength) m_nMemLength = m_nMemPos;
   return static_cast<int>(n);
 }
 
-int CPxlMemIO::GetLength() { return buffer_ == nullptr ? 0 : static_cast<int>(length_); }
+int CPxlMemIO::GetLength() { return m_pMem == nullptr ? 0 : static_cast<int>(m_nMemLength); }
 
 int CPxlMemIO::Seek(int offset, icSeekVal origin) {
-  if (buffer_ == nullptr) return -1;
-  int64_t base = origin == icSeekSet ? 0 : origin == icSeekCur ? position_ : length_;
+  if (m_pMem == nullptr) return -1;
+  int64_t base = origin == icSeekSet ? 0 : origin == icSeekCur ? m_nMemPos : m_nMemLength;
   int64_t target = base + offset;
   if (target < 0 || target > capacity_) return -1;
-  if (target > length_) {
-    std::memset(buffer_ + length_, 0, static_cast<size_t>(target - length_));
-    length_ = static_cast<uint32_t>(target);
+  if (target > m_nMemLength) {
+    std::memset(m_pMem + m_nMemLength, 0, static_cast<size_t>(target - m_nMemLength));
+    m_nMemLength = static_cast<uint32_t>(target);
   }
-  position_ = static_cast<uint32_t>(target);
-  return static_cast<int>(position_);
+  m_nMemPos = static_cast<uint32_t>(target);
+  return static_cast<int>(m_nMemPos);
 }
 
-int CPxlMemIO::Tell() { return buffer_ == nullptr ? -1 : static_cast<int>(position_); }
+int CPxlMemIO::Tell() { return m_pMem == nullptr ? -1 : static_cast<int>(m_nMemPos); }
 
 // ---- CPxlGrowIO ---------------------------------------------------------------------------
 
@@ -296,14 +315,20 @@ int CPxlGrowIO::Write8(void* buffer, int count) {
   if (count <= 0) return 0;
   size_t room = static_cast<size_t>(INT_MAX) - position_;
   size_t n = static_cast<size_t>(count) < room ? static_cast<size_t>(count) : room;
-  if (position_ + n > bytes_.size()) bytes_.resize(position_ + n);
-  std::memcpy(bytes_.data() + position_, buffer, n);
+  // Overwrites what lies at the position and appends the rest, writing each byte once.
+  const unsigned char* in = static_cast<const unsigned char*>(buffer);
+  const size_t over = position_ < bytes_.size() ? std::min(n, bytes_.size() - position_) : 0;
+  if (over != 0) std::memcpy(bytes_.data() + position_, in, over);
+  if (over < n) {
+    if (position_ > bytes_.size()) bytes_.resize(position_);
+    bytes_.insert(bytes_.end(), in + over, in + n);
+  }
   position_ += n;
   return static_cast<int>(n);
 }
 
 int CPxlGrowIO::Seek(int offset, icSeekVal origin) {
-  int64_t base = origin == icSeekSet ? 0
+  int64_t base = origin == icSeekSet   ? 0
                  : origin == icSeekCur ? static_cast<int64_t>(position_)
                                        : static_cast<int64_t>(bytes_.size());
   int64_t target = base + offset;

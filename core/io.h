@@ -38,7 +38,34 @@ class CPxlIO {
   // True when `count` more bytes can be read from the current position. Readers call it
   // with counts computed in 64 bits from what a file announces, before allocating anything
   // for them, so a hostile count fails here instead of in an allocation.
-  bool Holds(uint64_t count);
+  bool Holds(uint64_t count) {
+    if (m_pMem != nullptr) return m_nMemPos <= m_nMemLength && count <= uint64_t{m_nMemLength} - m_nMemPos;
+    return HoldsSlow(count);
+  }
+
+  // Tell and GetLength, without a virtual call for a stream whose bytes are in memory.
+  int Position() { return m_pMem != nullptr ? static_cast<int>(m_nMemPos) : Tell(); }
+  int Length() { return m_pMem != nullptr ? static_cast<int>(m_nMemLength) : GetLength(); }
+  // Seek(offset, icSeekSet), the same way, for a place inside the bytes.
+  int SeekTo(int offset) {
+    if (m_pMem != nullptr && offset >= 0 && static_cast<uint32_t>(offset) <= m_nMemLength) {
+      m_nMemPos = static_cast<uint32_t>(offset);
+      return offset;
+    }
+    return Seek(offset, icSeekSet);
+  }
+  // Read8, the same way: a profile reader makes thousands of small reads.
+  int ReadBytes(void* buffer, int count);
+
+ protected:
+  // A stream whose bytes are in memory keeps them, their length and its position here,
+  // so the non-virtual paths above can reach them; null for other streams.
+  unsigned char* m_pMem = nullptr;
+  uint32_t m_nMemLength = 0;
+  uint32_t m_nMemPos = 0;
+
+ private:
+  bool HoldsSlow(uint64_t count);
 };
 
 class CPxlFileIO : public CPxlIO {
@@ -76,10 +103,7 @@ class CPxlMemIO : public CPxlIO {
   int Tell() override;
 
  private:
-  unsigned char* buffer_ = nullptr;
-  uint32_t length_ = 0;
   uint32_t capacity_ = 0;
-  uint32_t position_ = 0;
 };
 
 // A memory stream that owns its bytes and grows as it is written; the profile writer lays

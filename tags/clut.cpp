@@ -61,15 +61,25 @@ CPxlCLUT::CPxlCLUT(const CPxlCLUT& other)
       m_nOutput(other.m_nOutput),
       m_nPrecision(other.m_nPrecision),
       m_nNumPoints(other.m_nNumPoints),
-      m_Samples(other.m_Samples) {
+      m_nSamples(other.m_nSamples),
+      m_Samples(other.m_Samples),
+      m_bDecoded(other.m_bDecoded),
+      m_Stored(other.m_Stored),
+      m_nStoredWidth(other.m_nStoredWidth) {
   std::memcpy(m_GridPoints, other.m_GridPoints, sizeof(m_GridPoints));
   std::memcpy(m_DimSize, other.m_DimSize, sizeof(m_DimSize));
 }
 
 CPxlCLUT& CPxlCLUT::operator=(const CPxlCLUT& other) {
   if (this == &other) return *this;
-  std::vector<icFloatNumber> samples(other.m_Samples);  // first: if it throws, nothing changed
+  // Copied first: if a copy throws, nothing changed.
+  std::vector<icFloatNumber> samples(other.m_Samples);
+  icByteBuffer stored(other.m_Stored);
   m_Samples.swap(samples);
+  m_Stored.swap(stored);
+  m_nSamples = other.m_nSamples;
+  m_bDecoded = other.m_bDecoded;
+  m_nStoredWidth = other.m_nStoredWidth;
   m_UnitClip = other.m_UnitClip;
   std::memset(m_Reserved, 0, sizeof(m_Reserved));
   m_nInput = other.m_nInput;
@@ -82,8 +92,8 @@ CPxlCLUT& CPxlCLUT::operator=(const CPxlCLUT& other) {
   return *this;
 }
 
-bool CPxlCLUT::SampleCount(unsigned char inputs, unsigned char outputs, const unsigned char* gridPoints,
-                           uint64_t limit, uint64_t* count) {
+bool CPxlCLUT::SampleCount(unsigned char inputs, unsigned char outputs, const unsigned char* gridPoints, uint64_t limit,
+                           uint64_t* count) {
   if (gridPoints == nullptr || count == nullptr || inputs < 1 || inputs > kMaxInputs) return false;
   uint64_t factors[kMaxInputs];
   for (int i = 0; i < inputs; ++i) factors[i] = gridPoints[i];
@@ -110,8 +120,46 @@ void CPxlCLUT::ClearGrid() {
   std::memset(m_GridPoints, 0, sizeof(m_GridPoints));
   std::memset(m_DimSize, 0, sizeof(m_DimSize));
   m_nNumPoints = 0;
+  m_nSamples = 0;
   m_Samples.clear();
   m_Samples.shrink_to_fit();
+  m_bDecoded = true;
+  m_Stored.clear();
+  m_Stored.shrink_to_fit();
+  m_nStoredWidth = 0;
+}
+
+void CPxlCLUT::Decode() const {
+  if (m_bDecoded) return;
+  if (m_nStoredWidth == 0) {
+    m_Samples.assign(m_nSamples, 0.0f);
+  } else {
+    // The conversion of the stream's sample readers, from the bytes they would have read.
+    std::vector<icFloatNumber> samples(m_nSamples);
+    const unsigned char* in = m_Stored.data();
+    if (m_nStoredWidth == 1) {
+      for (icUInt32Number i = 0; i < m_nSamples; ++i) samples[i] = static_cast<float>(in[i]) / 255.0f;
+    } else {
+      for (icUInt32Number i = 0; i < m_nSamples; ++i) {
+        samples[i] = static_cast<float>((in[2 * size_t{i}] << 8) | in[2 * size_t{i} + 1]) / 65535.0f;
+      }
+    }
+    m_Samples.swap(samples);
+  }
+  m_bDecoded = true;
+}
+
+icFloatNumber* CPxlCLUT::GetData() {
+  Decode();
+  m_Stored.clear();
+  m_Stored.shrink_to_fit();
+  m_nStoredWidth = 0;
+  return m_nSamples == 0 ? nullptr : m_Samples.data();
+}
+
+const icFloatNumber* CPxlCLUT::GetData() const {
+  Decode();
+  return m_nSamples == 0 ? nullptr : m_Samples.data();
 }
 
 bool CPxlCLUT::Init(const unsigned char* gridPoints) {
@@ -134,7 +182,8 @@ bool CPxlCLUT::Init(const unsigned char* gridPoints) {
     stride *= grid[i];
   }
 
-  m_Samples.assign(static_cast<size_t>(count), 0.0f);
+  m_nSamples = static_cast<icUInt32Number>(count);
+  m_bDecoded = false;  // zeros, made on first use
   std::memcpy(m_GridPoints, grid, sizeof(m_GridPoints));
   std::memcpy(m_DimSize, strides, sizeof(m_DimSize));
   m_nNumPoints = points;
@@ -182,10 +231,16 @@ bool CPxlCLUT::Read(unsigned size, CPxlIO* io) {
 
 bool CPxlCLUT::ReadData(unsigned size, CPxlIO* io, unsigned char precision) {
   CPxlBodyReader body(io, size);
-  const uint64_t count = m_Samples.size();
-  if (precision == 1) return body.Read8Float(m_Samples.data(), count);
-  if (precision == 2) return body.Read16Float(m_Samples.data(), count);
-  return false;
+  const uint64_t count = m_nSamples;
+  if (precision != 1 && precision != 2) return false;
+  if (!body.HasValues(count, precision)) return false;
+  icByteBuffer stored(static_cast<size_t>(count * precision));
+  if (count != 0 && !body.Read8(stored.data(), count * precision)) return false;
+  m_Stored.swap(stored);
+  m_nStoredWidth = precision;
+  m_Samples.clear();
+  m_bDecoded = false;
+  return true;
 }
 
 bool CPxlCLUT::Write(CPxlIO* io) {
@@ -200,10 +255,15 @@ bool CPxlCLUT::Write(CPxlIO* io) {
 
 bool CPxlCLUT::WriteData(CPxlIO* io, unsigned char precision) {
   if (io == nullptr || (precision != 1 && precision != 2)) return false;
-  const uint64_t count = m_Samples.size();
+  const uint64_t count = m_nSamples;
   if (count > static_cast<uint64_t>(INT_MAX)) return false;
   if (count == 0) return true;
   const int n = static_cast<int>(count);
+  if (m_nStoredWidth == precision) {
+    const int bytes = n * precision;  // no overflow: a read of this many bytes succeeded
+    return io->Write8(m_Stored.data(), bytes) == bytes;
+  }
+  Decode();
   const int put = precision == 1 ? io->Write8Float(m_Samples.data(), n) : io->Write16Float(m_Samples.data(), n);
   return put == n;
 }
@@ -211,7 +271,8 @@ bool CPxlCLUT::WriteData(CPxlIO* io, unsigned char precision) {
 bool CPxlCLUT::Begin() {
   ClearInterpolation();
   const int n = m_nInput;
-  if (n < 1 || n > kMaxInputs || m_Samples.empty()) return false;
+  if (n < 1 || n > kMaxInputs || m_nSamples == 0) return false;
+  Decode();
 
   icUInt32Number neighbour[kMaxInputs] = {};
   for (int i = 0; i < n; ++i) {
@@ -322,17 +383,11 @@ void CPxlCLUT::InterpFixed(icFloatNumber* outputs, const icFloatNumber* inputs) 
   }
 }
 
-void CPxlCLUT::Interp4d(icFloatNumber* outputs, const icFloatNumber* inputs) const {
-  InterpFixed<4>(outputs, inputs);
-}
+void CPxlCLUT::Interp4d(icFloatNumber* outputs, const icFloatNumber* inputs) const { InterpFixed<4>(outputs, inputs); }
 
-void CPxlCLUT::Interp5d(icFloatNumber* outputs, const icFloatNumber* inputs) const {
-  InterpFixed<5>(outputs, inputs);
-}
+void CPxlCLUT::Interp5d(icFloatNumber* outputs, const icFloatNumber* inputs) const { InterpFixed<5>(outputs, inputs); }
 
-void CPxlCLUT::Interp6d(icFloatNumber* outputs, const icFloatNumber* inputs) const {
-  InterpFixed<6>(outputs, inputs);
-}
+void CPxlCLUT::Interp6d(icFloatNumber* outputs, const icFloatNumber* inputs) const { InterpFixed<6>(outputs, inputs); }
 
 void CPxlCLUT::InterpND(icFloatNumber* outputs, const icFloatNumber* inputs) {
   const int n = m_nBegunInputs;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/alloc.h"
 #include "core/io.h"
 #include "core/types.h"
 
@@ -40,8 +41,8 @@ class CPxlCLUT {
   // for an input count outside 1 to 16, or when that product or the grid-point product alone
   // exceeds `limit` (kMaxSamples for a table without outputs). Readers pass the samples the
   // available bytes can hold as `limit`.
-  static bool SampleCount(unsigned char inputs, unsigned char outputs, const unsigned char* gridPoints,
-                          uint64_t limit, uint64_t* count);
+  static bool SampleCount(unsigned char inputs, unsigned char outputs, const unsigned char* gridPoints, uint64_t limit,
+                          uint64_t* count);
 
   // Takes the grid sizes of the first input-count entries of `gridPoints` (the others become
   // 0), computes strides and total grid points, and replaces the samples by zeros. False,
@@ -89,10 +90,12 @@ class CPxlCLUT {
   // Total grid points: the product of the grid sizes.
   icUInt32Number NumPoints() const { return m_nNumPoints; }
   // Output count x total grid points.
-  icUInt32Number NumSamples() const { return static_cast<icUInt32Number>(m_Samples.size()); }
-  // The samples in sample order; null when there are none.
-  icFloatNumber* GetData() { return m_Samples.empty() ? nullptr : m_Samples.data(); }
-  const icFloatNumber* GetData() const { return m_Samples.empty() ? nullptr : m_Samples.data(); }
+  icUInt32Number NumSamples() const { return m_nSamples; }
+  // The samples in sample order; null when there are none. The first call after a read
+  // decodes them; the mutable form also drops the stored bytes, since the caller may change
+  // the samples.
+  icFloatNumber* GetData();
+  const icFloatNumber* GetData() const;
 
   void SetClipFunc(icClutUnitClipFunc clip) { m_UnitClip = clip != nullptr ? clip : ClutUnitClip; }
   icClutUnitClipFunc GetClipFunc() const { return m_UnitClip; }
@@ -105,6 +108,8 @@ class CPxlCLUT {
   void ZeroOutputs(icFloatNumber* outputs) const;
   void ClearGrid();
   void ClearInterpolation();
+  // Makes m_Samples hold the samples: zeros after Init, the stored bytes decoded after a read.
+  void Decode() const;
 
   icClutUnitClipFunc m_UnitClip = ClutUnitClip;
   icUInt8Number m_Reserved[3] = {0, 0, 0};
@@ -114,14 +119,22 @@ class CPxlCLUT {
   icUInt8Number m_GridPoints[kMaxInputs] = {};
   icUInt32Number m_nNumPoints = 0;
   icUInt32Number m_DimSize[kMaxInputs] = {};  // strides
-  std::vector<icFloatNumber> m_Samples;
+  icUInt32Number m_nSamples = 0;
+  // Samples are decoded on first use. A table that was read keeps its samples as stored
+  // (big-endian, m_nStoredWidth bytes each) until then, and while nothing may have changed
+  // them it writes those bytes back as they are: the same bytes a conversion of the decoded
+  // samples gives, at a fraction of the cost for tables of hundreds of kilobytes.
+  mutable std::vector<icFloatNumber> m_Samples;  // valid when m_bDecoded
+  mutable bool m_bDecoded = true;
+  icByteBuffer m_Stored;  // valid when m_nStoredWidth is 1 or 2
+  unsigned char m_nStoredWidth = 0;
 
   // Interpolation state, built by Begin. An axis of one grid point has no neighbour: its
   // corners coincide, so the offset along it is 0.
   int m_nBegunInputs = 0;  // the input count Begin prepared for; 0 before Begin
   icUInt32Number m_MaxGridPoint[kMaxInputs] = {};
-  icUInt32Number m_nNodes = 0;                  // corners of a cell: 2^inputs
-  std::vector<icUInt32Number> m_CornerOffsets;  // offset of corner k: bit i of k = upper on input i
+  icUInt32Number m_nNodes = 0;                                    // corners of a cell: 2^inputs
+  std::vector<icUInt32Number> m_CornerOffsets;                    // offset of corner k: bit i of k = upper on input i
   icUInt32Number m_n000 = 0, m_n001 = 0, m_n010 = 0, m_n011 = 0;  // 3 inputs; first digit input 0
   icUInt32Number m_n100 = 0, m_n101 = 0, m_n110 = 0, m_n111 = 0;
   std::vector<icFloatNumber> m_Weights;  // scratch of InterpND: one weight per corner

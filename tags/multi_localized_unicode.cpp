@@ -27,6 +27,15 @@ void CPxlLocalizedUnicode::SetUnits(const icUInt16Number* units, size_t count) {
   m_Text.swap(text);
 }
 
+bool CPxlLocalizedUnicode::ReadUnits(CPxlBodyReader& body, uint64_t count) {
+  if (!body.HasValues(count, 2)) return false;
+  std::vector<icUInt16Number> text(static_cast<size_t>(count) + 1);
+  if (!body.Read16(text.data(), count)) return false;
+  text.back() = 0;
+  m_Text.swap(text);
+  return true;
+}
+
 char* CPxlLocalizedUnicode::GetAnsi(char* buffer, size_t size) const {
   if (buffer == nullptr) return nullptr;
   if (GetLength() == 0) {
@@ -83,29 +92,32 @@ bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
   if (count == 0) return true;
   if (size < kHeaderSize + kRecordSize) return false;
 
+  // The whole record table at once: it must lie inside the body before it is set aside.
+  std::vector<unsigned char> table;
+  if (!body.ReadArray(table, uint64_t{kRecordSize} * count)) return false;
+  const auto get16 = [](const unsigned char* p) { return static_cast<icUInt16Number>((p[0] << 8) | p[1]); };
+  const auto get32 = [](const unsigned char* p) {
+    return static_cast<icUInt32Number>(p[0]) << 24 | static_cast<icUInt32Number>(p[1]) << 16 |
+           static_cast<icUInt32Number>(p[2]) << 8 | p[3];
+  };
   const uint64_t budget = kTextBudgetFactor * size;
   uint64_t textBytes = 0;
-  std::vector<icUInt16Number> units;
-  for (uint64_t i = 0;; ++i) {
-    if (!body.Seek(kHeaderSize + kRecordSize * i)) return false;
-    icUInt16Number codes[2];
-    icUInt32Number place[2];  // length in bytes, offset
-    if (!body.Read16(codes, 2) || !body.Read32(place, 2)) return false;
-    const uint64_t length = place[0];
-    const uint64_t offset = place[1];
+  for (size_t i = 0; i < count; ++i) {
+    const unsigned char* row = table.data() + size_t{kRecordSize} * i;
+    const uint64_t length = get32(row + 4);
+    const uint64_t offset = get32(row + 8);
     if (length + offset > size) return false;
     textBytes += length;
     if (textBytes > budget) return false;
     // An odd last byte is ignored.
-    if (!body.Seek(offset) || !body.ReadArray(units, length / 2)) return false;
-    CPxlLocalizedUnicode record;
-    record.SetUnits(units.data(), units.size());
-    record.m_nLanguageCode = codes[0];
-    record.m_nCountryCode = codes[1];
-    m_Strings.push_back(std::move(record));
-    if (i + 1 == count) return true;
-    if (kHeaderSize + kRecordSize * (i + 2) > size) return false;
+    if (!body.Seek(offset)) return false;
+    m_Strings.emplace_back();
+    CPxlLocalizedUnicode& record = m_Strings.back();
+    if (!record.ReadUnits(body, length / 2)) return false;
+    record.m_nLanguageCode = get16(row);
+    record.m_nCountryCode = get16(row + 2);
   }
+  return true;
 }
 
 bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/body_reader.h"
 #include "core/tag.h"
 
 // One localised text. Code units are held in host order; they are big-endian only in files.
@@ -22,6 +23,9 @@ class CPxlLocalizedUnicode {
   void SetText(const icUInt16Number* units, icUInt16Number language, icUInt16Number country);
   // Takes `count` units that need not end in 0.
   void SetUnits(const icUInt16Number* units, size_t count);
+  // Reads `count` units (that need not end in 0) at the reader's position; false, changing
+  // nothing, when they are not all there.
+  bool ReadUnits(CPxlBodyReader& body, uint64_t count);
 
   // A size bound for GetAnsi that always holds the whole text: 12 bytes per code unit.
   size_t GetAnsiSize() const { return 12 * GetLength(); }
