@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstring>
 
+#include "core/alloc.h"
+
 // Code units are held in host order and handed to the converter as "UTF-16LE".
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 units are converted as little-endian");
 
@@ -123,20 +125,36 @@ bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
 bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {
   const icUInt32Number count = static_cast<icUInt32Number>(m_Strings.size());
   if (stream == nullptr) return false;
-  icUInt32Number layout[2] = {count, kRecordSize};
-  if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write32(layout, 2) != 2) return false;
-  uint64_t offset = kHeaderSize + uint64_t{kRecordSize} * count;
+  // The body is laid out in memory and written with one call: a description in many
+  // languages would otherwise take three stream calls per record.
+  uint64_t total = kHeaderSize + uint64_t{kRecordSize} * count;
+  for (const CPxlLocalizedUnicode& record : m_Strings) total += uint64_t{record.GetLength()} * 2;
+  if (total > static_cast<uint64_t>(INT_MAX)) return false;
+  icByteBuffer body(static_cast<size_t>(total));
+  unsigned char* out = body.data();
+  const auto put32 = [](unsigned char* at, uint32_t v) {
+    v = __builtin_bswap32(v);
+    std::memcpy(at, &v, 4);
+  };
+  put32(out, GetType());
+  put32(out + 4, m_nReserved);
+  put32(out + 8, count);
+  put32(out + 12, kRecordSize);
+  unsigned char* row = out + kHeaderSize;
+  unsigned char* text = out + kHeaderSize + size_t{kRecordSize} * count;
   for (const CPxlLocalizedUnicode& record : m_Strings) {
-    icUInt16Number codes[2] = {record.m_nLanguageCode, record.m_nCountryCode};
-    uint64_t length = uint64_t{record.GetLength()} * 2;
-    if (offset > UINT32_MAX || length > UINT32_MAX) return false;
-    icUInt32Number place[2] = {static_cast<icUInt32Number>(length), static_cast<icUInt32Number>(offset)};
-    if (stream->Write16(codes, 2) != 2 || stream->Write32(place, 2) != 2) return false;
-    offset += length;
+    const icUInt32Number units = record.GetLength();
+    put32(row, static_cast<uint32_t>(record.m_nLanguageCode) << 16 | record.m_nCountryCode);
+    put32(row + 4, units * 2);
+    put32(row + 8, static_cast<uint32_t>(text - out));
+    row += kRecordSize;
+    const icUInt16Number* from = record.GetBuf();
+    for (icUInt32Number i = 0; i < units; ++i) {
+      const icUInt16Number v = __builtin_bswap16(from[i]);
+      std::memcpy(text + 2 * size_t{i}, &v, 2);
+    }
+    text += 2 * size_t{units};
   }
-  for (const CPxlLocalizedUnicode& record : m_Strings) {
-    int n = static_cast<int>(record.GetLength());
-    if (n > 0 && stream->Write16(const_cast<icUInt16Number*>(record.GetBuf()), n) != n) return false;
-  }
-  return true;
+  const int bytes = static_cast<int>(total);
+  return stream->Write8(body.data(), bytes) == bytes;
 }
