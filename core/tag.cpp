@@ -1,7 +1,23 @@
 #include "core/tag.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "core/validate.h"
+#include "tags/vcgt.h"
+
 CPxlTag* CPxlTag::Create(icTagTypeSignature type) {
   return CPxlTagCreator::GetInstance()->DoCreateTag(type);
+}
+
+void CPxlTag::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  (void)profile;
+  icCheckReserved(sig, m_nReserved, "reserved bytes after the type", report);
+}
+
+void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, std::string& report,
+                     const std::string& where) {
+  if (value != 0) icAddTagFinding(report, icSeverity::kWarning, sig, where + "non-zero " + what);
 }
 
 // ---- CPxlTagUnknown -----------------------------------------------------------------------
@@ -23,4 +39,30 @@ bool CPxlTagUnknown::Write(CPxlIO* stream) {
   if (stream->Write32(&type, 1) != 1) return false;
   if (m_data.empty()) return true;
   return stream->Write8(m_data.data(), static_cast<int>(m_data.size())) == static_cast<int>(m_data.size());
+}
+
+void CPxlTagUnknown::Describe(std::string& text) const {
+  if (m_nType == icSigVcgtType && m_data.size() >= 4) {
+    icDescribeVcgtData(m_data.data() + 4, m_data.size() - 4, text);
+    return;
+  }
+  constexpr size_t kShown = 16;
+  const size_t data = m_data.size() > 4 ? m_data.size() - 4 : 0;
+  text += std::to_string(data) + " bytes of data after the reserved bytes";
+  if (data > 0) text += ":";
+  for (size_t i = 0; i < std::min(data, kShown); ++i) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, " %02X", m_data[4 + i]);
+    text += hex;
+  }
+  if (data > kShown) text += " ...";
+  text += "\n";
+}
+
+void CPxlTagUnknown::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  icUInt32Number reserved = 0;
+  for (size_t i = 0; i < 4 && i < m_data.size(); ++i) reserved = (reserved << 8) | m_data[i];
+  icCheckReserved(sig, reserved, "reserved bytes after the type", report);
+  icAddTagFinding(report, icSeverity::kNote, sig,
+                  "type " + icSigText(m_nType) + " is not known here: content not checked");
 }

@@ -43,12 +43,12 @@ class CPxlTag {
     (void)input;
     (void)output;
   }
+  // Appends an account of the content, one line each, to `text`; the caller names the type.
   virtual void Describe(std::string& text) const { (void)text; }
-  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
-    (void)sig;
-    (void)report;
-    (void)profile;
-  }
+  // Appends what is wrong with the tag under `sig` in `profile` (null: checks that need the
+  // profile are skipped) to `report`, one finding a line. This one checks the reserved word;
+  // the classes call it before their own checks.
+  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const;
 
   // A new object of the class registered for `type`; an unknown tag for any other type.
   static CPxlTag* Create(icTagTypeSignature type);
@@ -60,6 +60,11 @@ class CPxlTag {
   CPxlTag& operator=(const CPxlTag&) = default;
 };
 
+// A warning in `report` when a reserved field (`what`, e.g. "reserved bytes after the type")
+// is not zero; `where` starts the reason.
+void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, std::string& report,
+                     const std::string& where = std::string());
+
 // A tag whose type has no class here: the body is kept verbatim and written back unchanged.
 class CPxlTagUnknown : public CPxlTag {
  public:
@@ -69,6 +74,9 @@ class CPxlTagUnknown : public CPxlTag {
   const char* GetClassName() const override { return "CPxlTagUnknown"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  // A note that the content cannot be checked, and the reserved bytes.
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // Everything after the type signature, reserved bytes included.
   const std::vector<icUInt8Number>& Data() const { return m_data; }

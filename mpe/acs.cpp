@@ -1,10 +1,11 @@
 #include "mpe/acs.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/alloc.h"
 #include "core/body_reader.h"
+#include "core/tag.h"
+#include "core/validate.h"
 
 bool CPxlMpeAcs::AllocData(icUInt32Number length) { return icTryAssign(m_data, length); }
 
@@ -28,13 +29,12 @@ void CPxlMpeAcs::Apply(icFloatNumber* out, const icFloatNumber* in) const {
 }
 
 void CPxlMpeAcs::Describe(std::string& text) const {
-  char line[96];
-  const icAcsSignature s = m_signature;
-  auto c = [&](int shift) {
-    const char ch = static_cast<char>((s >> shift) & 0xFF);
-    return ch >= 0x20 && ch < 0x7F ? ch : '?';
-  };
-  std::snprintf(line, sizeof(line), "%s element, connection space '%c%c%c%c', %zu bytes of data\n",
-                GetType() == icSigBAcsElemType ? "bACS" : "eACS", c(24), c(16), c(8), c(0), m_data.size());
-  text += line;
+  text += "connection space " + icSigText(m_signature) + ", " + std::to_string(m_data.size()) + " bytes of data\n";
+}
+
+void CPxlMpeAcs::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  ValidateHead(sig, report);
+  if (m_nInputChannels != m_nOutputChannels) {
+    icAddTagFinding(report, icSeverity::kError, sig, Where() + "input and output channel counts differ");
+  }
 }

@@ -1,9 +1,11 @@
 #include "mpe/clut.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/body_reader.h"
+#include "core/tag.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
 
 CPxlMpeCLUT::CPxlMpeCLUT(const CPxlMpeCLUT& other)
     : CPxlMultiProcessElement(other),
@@ -95,19 +97,21 @@ void CPxlMpeCLUT::Apply(icFloatNumber* out, const icFloatNumber* in) const {
 }
 
 void CPxlMpeCLUT::Describe(std::string& text) const {
-  char line[96];
   if (!m_clut) {
-    std::snprintf(line, sizeof(line), "CLUT element without a table, %u inputs, %u outputs\n",
-                  unsigned{m_nInputChannels}, unsigned{m_nOutputChannels});
-    text += line;
+    text += "no table\n";
     return;
   }
-  std::snprintf(line, sizeof(line), "CLUT element, %u inputs, %u outputs, grid", unsigned{m_nInputChannels},
-                unsigned{m_nOutputChannels});
-  text += line;
-  for (int i = 0; i < m_clut->GetInputChannels(); ++i) {
-    std::snprintf(line, sizeof(line), "%s%u", i == 0 ? " " : "x", unsigned{m_clut->GridPoint(i)});
-    text += line;
+  text += icClutShape(*m_clut) + ", single-precision samples\n";
+}
+
+void CPxlMpeCLUT::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  ValidateHead(sig, report);
+  if (!m_clut) {
+    icAddTagFinding(report, icSeverity::kError, sig, Where() + "no table");
+    return;
   }
-  text += "\n";
+  if (m_clut->GetInputChannels() != m_nInputChannels || m_clut->GetOutputChannels() != m_nOutputChannels) {
+    icAddTagFinding(report, icSeverity::kError, sig, Where() + "the table does not have the element's channel counts");
+  }
+  icCheckClutGrid(*m_clut, sig, Where(), report);
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "core/alloc.h"
 #include "core/shared_bodies.h"
+#include "core/tag.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
 
 namespace {
 
@@ -14,12 +16,6 @@ bool WriteFloats(CPxlIO* stream, const std::vector<icFloatNumber>& values) {
   if (values.size() > INT_MAX) return false;
   const int n = static_cast<int>(values.size());
   return n == 0 || stream->WriteFloat32Float(const_cast<icFloatNumber*>(values.data()), n) == n;
-}
-
-void AppendNumber(std::string& text, const char* format, double value) {
-  char number[48];
-  std::snprintf(number, sizeof(number), format, value);
-  text += number;
 }
 
 }  // namespace
@@ -101,9 +97,27 @@ icFloatNumber CPxlFormulaCurveSegment::Apply(icFloatNumber value) const {
 }
 
 void CPxlFormulaCurveSegment::Describe(std::string& text) const {
-  AppendNumber(text, "    formula segment type %.0f, parameters", m_nFunctionType);
-  for (icFloatNumber p : m_params) AppendNumber(text, " %g", p);
+  static const char* const kForms[] = {"(a x + b)^g + c", "a log10(b x^g + c) + d", "a b^(c x + d) + e"};
+  static const char* const kNames[][5] = {{"g", "a", "b", "c"}, {"g", "a", "b", "c", "d"}, {"a", "b", "c", "d", "e"}};
+  const bool known = m_nFunctionType <= kMaxFunctionType;
+  text += "formula type " + std::to_string(m_nFunctionType) + ": " + (known ? kForms[m_nFunctionType] : "unknown");
+  for (size_t i = 0; i < m_params.size(); ++i) {
+    const char* name = known && i < 5 ? kNames[m_nFunctionType][i] : nullptr;
+    text += (i ? ", " : "; ") + (name != nullptr ? std::string(name) + " " : std::string()) + icFloatText(m_params[i]);
+  }
   text += "\n";
+}
+
+void CPxlFormulaCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+  CPxlCurveSegment::Validate(sig, where, report);
+  icCheckReserved(sig, m_nReserved2, "reserved bytes after the function type", report, where);
+  if (ParameterCount(m_nFunctionType) == 0) {
+    icAddTagFinding(report, icSeverity::kError, sig, where + "unknown formula type " + std::to_string(m_nFunctionType));
+  } else if (m_params.size() != ParameterCount(m_nFunctionType)) {
+    icAddTagFinding(
+        report, icSeverity::kError, sig,
+        where + std::to_string(m_params.size()) + " parameters for formula type " + std::to_string(m_nFunctionType));
+  }
 }
 
 bool CPxlSampledCurveSegment::SetSize(icUInt32Number count, bool) { return icTryAssign(m_samples, count); }
@@ -147,12 +161,16 @@ icFloatNumber CPxlSampledCurveSegment::Apply(icFloatNumber value) const {
 }
 
 void CPxlSampledCurveSegment::Describe(std::string& text) const {
-  AppendNumber(text, "    sampled segment of %.0f samples", static_cast<double>(m_samples.size()));
-  if (!m_samples.empty()) {
-    AppendNumber(text, " from %g", m_samples.front());
-    AppendNumber(text, " to %g", m_samples.back());
-  }
-  text += "\n";
+  text += "sampled: " + icCurveSummary(m_samples.data(), m_samples.size(), "samples", true) + "\n";
+}
+
+void CPxlSampledCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+  CPxlCurveSegment::Validate(sig, where, report);
+  if (m_samples.empty()) icAddTagFinding(report, icSeverity::kError, sig, where + "a sampled segment without samples");
+}
+
+void CPxlCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+  icCheckReserved(sig, m_nReserved, "reserved bytes of the segment", report, where);
 }
 
 // ---- Curves -------------------------------------------------------------------------------------
@@ -238,12 +256,35 @@ icFloatNumber CPxlSegmentedCurve::Apply(icFloatNumber value) const {
 }
 
 void CPxlSegmentedCurve::Describe(std::string& text) const {
-  AppendNumber(text, "  segmented curve of %.0f segments\n", static_cast<double>(m_list.size()));
-  for (const auto& segment : m_list) {
-    AppendNumber(text, "   (%g", segment->StartPoint());
-    AppendNumber(text, ", %g]\n", segment->EndPoint());
-    segment->Describe(text);
+  text += std::to_string(m_list.size()) + (m_list.size() == 1 ? " segment\n" : " segments\n");
+  for (size_t j = 0; j < m_list.size(); ++j) {
+    const CPxlCurveSegment& segment = *m_list[j];
+    // The first segment is open below and the last open above.
+    const std::string low = j == 0 ? "(-inf" : "(" + icFloatText(segment.StartPoint());
+    const std::string high = j + 1 == m_list.size() ? "+inf)" : icFloatText(segment.EndPoint()) + "]";
+    std::string inner;
+    segment.Describe(inner);
+    text += low + ", " + high + ": " + inner;
   }
+}
+
+void CPxlSegmentedCurve::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+  icCheckReserved(sig, m_nReserved1, "reserved bytes of the curve", report, where);
+  icCheckReserved(sig, m_nReserved2, "reserved bytes after the segment count", report, where);
+  if (m_list.empty()) {
+    icAddTagFinding(report, icSeverity::kError, sig, where + "a segmented curve without segments");
+    return;
+  }
+  // The break points are the ends of every segment but the last; each must lie above the one
+  // before.
+  for (size_t j = 1; j + 1 < m_list.size(); ++j) {
+    if (!(m_list[j]->EndPoint() > m_list[j - 1]->EndPoint())) {
+      icAddTagFinding(report, icSeverity::kError, sig, where + "break points do not increase");
+      break;
+    }
+  }
+  for (size_t j = 0; j < m_list.size(); ++j)
+    m_list[j]->Validate(sig, where + "segment " + std::to_string(j) + ": ", report);
 }
 
 // ---- The element -------------------------------------------------------------------------------
@@ -340,9 +381,33 @@ void CPxlMpeCurveSet::Apply(icFloatNumber* out, const icFloatNumber* in) const {
 }
 
 void CPxlMpeCurveSet::Describe(std::string& text) const {
-  AppendNumber(text, "Curve set element of %.0f channels\n", static_cast<double>(m_entries.size()));
+  text += std::to_string(m_entries.size()) + " curves\n";
   for (size_t i = 0; i < m_entries.size(); ++i) {
-    AppendNumber(text, " channel %.0f:\n", static_cast<double>(i));
-    if (m_entries[i].curve != nullptr) m_entries[i].curve->Describe(text);
+    std::string inner;
+    if (m_entries[i].curve != nullptr) {
+      m_entries[i].curve->Describe(inner);
+    } else {
+      inner = "none\n";
+    }
+    text += "channel " + std::to_string(i) + ": ";
+    const size_t firstLine = inner.find('\n');
+    text += inner.substr(0, firstLine + 1);
+    if (firstLine + 1 < inner.size()) icAppendIndented(text, inner.substr(firstLine + 1), 2);
+  }
+}
+
+void CPxlMpeCurveSet::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  ValidateHead(sig, report);
+  // A curve that several channels share is checked once, under the first of them.
+  std::vector<const CPxlCurveSetCurve*> checked;
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const std::string where = Where() + "channel " + std::to_string(i) + ": ";
+    const CPxlCurveSetCurve* curve = m_entries[i].curve;
+    if (curve == nullptr) {
+      icAddTagFinding(report, icSeverity::kError, sig, where + "no curve");
+    } else if (std::find(checked.begin(), checked.end(), curve) == checked.end()) {
+      checked.push_back(curve);
+      curve->Validate(sig, where, report);
+    }
   }
 }

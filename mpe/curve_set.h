@@ -36,7 +36,9 @@ class CPxlCurveSegment {
   // value at this segment's start some segment types need.
   virtual bool Begin(const CPxlCurveSegment* previous) = 0;
   virtual icFloatNumber Apply(icFloatNumber value) const = 0;
-  virtual void Validate(std::string& report) const { (void)report; }
+  // Appends the findings of the segment, in the tag under `sig`, to `report`; `where` starts
+  // each reason ("element 'cvst': channel 0: segment 1: "). This one checks the reserved word.
+  virtual void Validate(icTagSignature sig, const std::string& where, std::string& report) const;
 
   // A segment of `type` over (start, end]; null for a type without a class.
   static CPxlCurveSegment* Create(icCurveSegSignature type, icFloatNumber start, icFloatNumber end);
@@ -73,6 +75,7 @@ class CPxlFormulaCurveSegment : public CPxlCurveSegment {
   bool Write(CPxlIO* stream) override;
   bool Begin(const CPxlCurveSegment* previous) override;
   icFloatNumber Apply(icFloatNumber value) const override;
+  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
 
   // The parameter count of function type `type` (0 for a type without a formula).
   static icUInt8Number ParameterCount(icUInt16Number type);
@@ -105,6 +108,7 @@ class CPxlSampledCurveSegment : public CPxlCurveSegment {
   bool Write(CPxlIO* stream) override;
   bool Begin(const CPxlCurveSegment* previous) override;
   icFloatNumber Apply(icFloatNumber value) const override;
+  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
 
   // Replaces the samples by `count` zeros (whatever `zero` says: a new array is always
   // cleared here); false when they cannot be allocated. `count` 0 frees them.
@@ -131,7 +135,13 @@ class CPxlCurveSetCurve {
   virtual bool Write(CPxlIO* stream) = 0;
   virtual bool Begin() = 0;
   virtual icFloatNumber Apply(icFloatNumber value) const = 0;
-  virtual void Validate(std::string& report) const { (void)report; }
+  // Appends the findings of the curve, in the tag under `sig`, to `report`; `where` starts each
+  // reason.
+  virtual void Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+    (void)sig;
+    (void)where;
+    (void)report;
+  }
 
   // A curve of `type`: a segmented curve for 'curf', null for any other type.
   static CPxlCurveSetCurve* Create(icCurveElemSignature type);
@@ -161,6 +171,8 @@ class CPxlSegmentedCurve : public CPxlCurveSetCurve {
   // The value of the segment whose interval holds `value`: (-inf, b0] for the first, (b(j-1),
   // b(j)] between, (b(m-2), +inf) for the last.
   icFloatNumber Apply(icFloatNumber value) const override;
+  // No segments, break points that do not increase, and each segment's findings.
+  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
 
   // Appends `segment`; the curve owns it.
   void Insert(CPxlCurveSegment* segment) { m_list.emplace_back(segment); }
@@ -203,7 +215,7 @@ class CPxlMpeCurveSet : public CPxlMultiProcessElement {
   bool Write(CPxlIO* stream) override;
   bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature, std::string&, const CPxlProfile*) const override {}
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // Destroys every curve and makes `channels` empty channels (both channel counts).
   void SetSize(icUInt16Number channels);

@@ -1,9 +1,10 @@
 #include "mpe/element.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "core/body_reader.h"
+#include "core/tag.h"
+#include "core/validate.h"
 #include "mpe/acs.h"
 #include "mpe/clut.h"
 #include "mpe/curve_set.h"
@@ -64,10 +65,18 @@ void CPxlMpeUnknown::Apply(icFloatNumber* out, const icFloatNumber*) const {
 }
 
 void CPxlMpeUnknown::Describe(std::string& text) const {
-  char line[96];
-  std::snprintf(line, sizeof(line), "Unknown element, %u inputs, %u outputs, %zu bytes of data\n",
-                unsigned{m_nInputChannels}, unsigned{m_nOutputChannels}, m_data.size());
-  text += line;
+  text += std::to_string(m_data.size()) + " bytes of data of a type not known here\n";
+}
+
+void CPxlMpeUnknown::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  ValidateHead(sig, report);
+  icAddTagFinding(report, icSeverity::kNote, sig, Where() + "type not known here: the transform cannot be evaluated");
+}
+
+std::string CPxlMultiProcessElement::Where() const { return "element " + icSigText(GetType()) + ": "; }
+
+void CPxlMultiProcessElement::ValidateHead(icTagSignature sig, std::string& report) const {
+  icCheckReserved(sig, m_nReserved, "reserved bytes", report, Where());
 }
 
 // ---- CPxlBasicMpeFactory --------------------------------------------------------------------

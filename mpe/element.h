@@ -38,6 +38,7 @@ class CPxlMultiProcessElement {
   virtual bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) = 0;
   // Maps NumInputChannels values of `in` to NumOutputChannels values of `out`.
   virtual void Apply(icFloatNumber* out, const icFloatNumber* in) const = 0;
+  // Appends the findings of the element in the tag under `sig` of `profile` to `report`.
   virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const = 0;
   virtual bool IsAcs() const { return false; }
   virtual icAcsSignature GetBAcsSig() const { return 0; }
@@ -64,6 +65,10 @@ class CPxlMultiProcessElement {
   // The bytes a read of `size` may take: `size`, or the room the tag allows if larger.
   uint64_t ReadRoom(unsigned int size) const { return m_nReadRoom > size ? m_nReadRoom : size; }
   bool WriteHead(CPxlIO* stream, icElemTypeSignature type);
+  // "element 'clut': ", the start of every reason about this element.
+  std::string Where() const;
+  // The check every element shares: its reserved word.
+  void ValidateHead(icTagSignature sig, std::string& report) const;
 
   icUInt16Number m_nInputChannels = 0;
   icUInt16Number m_nOutputChannels = 0;
@@ -82,7 +87,8 @@ class CPxlMpeUnknown : public CPxlMultiProcessElement {
   bool Write(CPxlIO* stream) override;
   bool Begin(icElemInterp, CPxlTagMultiProcessElement*) override { return false; }
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature, std::string&, const CPxlProfile*) const override {}
+  // A note that the element cannot be evaluated.
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   void SetType(icElemTypeSignature sig) { m_sig = sig; }
   void SetChannels(icUInt16Number inputs, icUInt16Number outputs) {

@@ -1,9 +1,9 @@
 #include "mpe/matrix.h"
 
-#include <cstdio>
-
 #include "core/alloc.h"
 #include "core/body_reader.h"
+#include "core/tag.h"
+#include "core/validate.h"
 
 bool CPxlMpeMatrix::SetSize(icUInt16Number inputs, icUInt16Number outputs) {
   const bool ok = icTryAssign(m_matrix, size_t{inputs} * outputs) && icTryAssign(m_constants, outputs);
@@ -47,8 +47,23 @@ void CPxlMpeMatrix::Apply(icFloatNumber* out, const icFloatNumber* in) const {
 }
 
 void CPxlMpeMatrix::Describe(std::string& text) const {
-  char line[64];
-  std::snprintf(line, sizeof(line), "Matrix element, %u inputs, %u outputs\n", unsigned{m_nInputChannels},
-                unsigned{m_nOutputChannels});
-  text += line;
+  constexpr size_t kShownRows = 16;
+  const size_t p = m_nInputChannels;
+  if (m_matrix.size() != p * m_nOutputChannels || m_constants.size() != m_nOutputChannels) {
+    text += "no matrix of these channel counts\n";
+    return;
+  }
+  for (size_t j = 0; j < m_nOutputChannels && j < kShownRows; ++j) {
+    std::string line = "output " + std::to_string(j) + ":";
+    for (size_t i = 0; i < p; ++i) line += " " + icFloatText(m_matrix[j * p + i]);
+    text += line + " + " + icFloatText(m_constants[j]) + "\n";
+  }
+  if (m_nOutputChannels > kShownRows) text += "...\n";
+}
+
+void CPxlMpeMatrix::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+  ValidateHead(sig, report);
+  if (m_matrix.size() != size_t{m_nInputChannels} * m_nOutputChannels || m_constants.size() != m_nOutputChannels) {
+    icAddTagFinding(report, icSeverity::kError, sig, Where() + "the matrix does not have the element's channel counts");
+  }
 }

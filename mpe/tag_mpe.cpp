@@ -5,6 +5,8 @@
 
 #include "core/body_reader.h"
 #include "core/shared_bodies.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
 
 CPxlTagMultiProcessElement::CPxlTagMultiProcessElement(const CPxlTagMultiProcessElement& other)
     : CPxlTag(other), m_nInputChannels(other.m_nInputChannels), m_nOutputChannels(other.m_nOutputChannels) {
@@ -155,4 +157,47 @@ void CPxlTagMultiProcessElement::Apply(icFloatNumber* out, const icFloatNumber* 
     std::swap(from, to);
   }
   std::copy(from, from + m_nOutputChannels, out);
+}
+
+void CPxlTagMultiProcessElement::Describe(std::string& text) const {
+  text += std::to_string(m_nInputChannels) + " inputs, " + std::to_string(m_nOutputChannels) + " outputs, " +
+          std::to_string(m_list.size()) + (m_list.size() == 1 ? " element\n" : " elements\n");
+  for (size_t i = 0; i < m_list.size(); ++i) {
+    const CPxlMultiProcessElement& element = *m_list[i].element;
+    const char* name = icElemTypeName(element.GetType());
+    text += "element " + std::to_string(i) + ": " + icSigText(element.GetType()) +
+            (name ? std::string(" ") + name : "") + ", " + std::to_string(element.NumInputChannels()) + " inputs, " +
+            std::to_string(element.NumOutputChannels()) + " outputs\n";
+    std::string inner;
+    element.Describe(inner);
+    icAppendIndented(text, inner, 2);
+  }
+}
+
+void CPxlTagMultiProcessElement::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  icCheckChannelCounts(sig, profile, m_nInputChannels, m_nOutputChannels, report);
+  if (m_list.empty()) {
+    icAddTagFinding(report, icSeverity::kError, sig, "no processing elements");
+    return;
+  }
+  // Each element takes what the one before gives: the tag's inputs at the start, its outputs
+  // at the end.
+  unsigned channels = m_nInputChannels;
+  for (size_t i = 0; i < m_list.size(); ++i) {
+    const CPxlMultiProcessElement& element = *m_list[i].element;
+    if (element.NumInputChannels() != channels) {
+      icAddTagFinding(report, icSeverity::kError, sig,
+                      "element " + std::to_string(i) + " takes " + std::to_string(element.NumInputChannels()) +
+                          " channels but is given " + std::to_string(channels));
+    }
+    channels = element.NumOutputChannels();
+  }
+  if (channels != m_nOutputChannels) {
+    icAddTagFinding(report, icSeverity::kError, sig,
+                    "the last element gives " + std::to_string(channels) + " channels, not the tag's " +
+                        std::to_string(m_nOutputChannels));
+  }
+  // An element that several places share is checked once.
+  for (const auto& element : m_owned) element->Validate(sig, report, profile);
 }

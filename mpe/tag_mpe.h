@@ -45,6 +45,8 @@ class CPxlTagMultiProcessElement : public CPxlTag {
   bool IsSupported() const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // Appends `element` to the chain; the tag owns it from now on. An element already in the
   // chain is listed again and still owned once.

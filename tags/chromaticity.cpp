@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "core/profile.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 static_assert(sizeof(CPxlTagChromaticity::Channel) == CPxlTagChromaticity::kChannelSize,
               "channels are read and written as runs of 32-bit numbers");
 
@@ -35,4 +39,36 @@ bool CPxlTagChromaticity::Write(CPxlIO* stream) {
   const int values = static_cast<int>(2 * m_Channels.size());
   return icWriteTagHead(stream, GetType(), m_nReserved) && stream->Write16(layout, 2) == 2 &&
          stream->Write32(m_Channels.data(), values) == values;
+}
+
+namespace {
+const char* const kColorantSets[] = {"unknown", "ITU-R BT.709", "SMPTE RP145", "EBU Tech. 3213-E", "P22"};
+}
+
+void CPxlTagChromaticity::Describe(std::string& text) const {
+  text += "colorant set: ";
+  text += m_nColorantType < 5 ? std::string(kColorantSets[m_nColorantType]) : "code " + std::to_string(m_nColorantType);
+  text += ", " + std::to_string(m_Channels.size()) + " channels\n";
+  for (size_t i = 0; i < m_Channels.size() && i < 16; ++i) {
+    text += std::to_string(i) + ": x " + icFixedText(m_Channels[i].x) + ", y " + icFixedText(m_Channels[i].y) + "\n";
+  }
+}
+
+void CPxlTagChromaticity::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (m_nColorantType > 4) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    "colorant set code " + std::to_string(m_nColorantType) + " is outside the defined codes");
+  } else if (m_nColorantType != 0 && m_Channels.size() != 3) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    std::to_string(m_Channels.size()) + " channels for a colorant set of 3");
+  }
+  if (profile != nullptr) {
+    const int channels = icColorSpaceChannels(profile->m_Header.colorSpace);
+    if (channels != 0 && m_Channels.size() != static_cast<size_t>(channels)) {
+      icAddTagFinding(report, icSeverity::kWarning, sig,
+                      std::to_string(m_Channels.size()) + " channels do not fit the colour space " +
+                          icSigText(profile->m_Header.colorSpace));
+    }
+  }
 }

@@ -1,5 +1,9 @@
 #include "tags/colorant_order.h"
 
+#include "core/profile.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 void CPxlTagColorantOrder::SetSize(icUInt16Number count, bool zeroNew) {
   (void)zeroNew;  // new numbers are always value-initialised (zero)
   m_pData.resize(count, 0);
@@ -20,4 +24,29 @@ bool CPxlTagColorantOrder::Write(CPxlIO* stream) {
   if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write32(&count, 1) != 1) return false;
   const int n = static_cast<int>(count);
   return n == 0 || stream->Write8(m_pData.data(), n) == n;
+}
+
+void CPxlTagColorantOrder::Describe(std::string& text) const {
+  text += std::to_string(m_pData.size()) + " colorants, first printed first:";
+  for (size_t i = 0; i < m_pData.size() && i < 32; ++i) text += " " + std::to_string(m_pData[i]);
+  text += m_pData.size() > 32 ? " ...\n" : "\n";
+}
+
+void CPxlTagColorantOrder::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  std::vector<bool> seen(m_pData.size(), false);
+  for (icUInt8Number n : m_pData) {
+    if (n >= m_pData.size() || seen[n]) {
+      icAddTagFinding(report, icSeverity::kWarning, sig, "the colorant numbers are not each of 0 to count - 1 once");
+      break;
+    }
+    seen[n] = true;
+  }
+  if (profile == nullptr) return;
+  const int channels = icColorSpaceChannels(profile->m_Header.colorSpace);
+  if (channels != 0 && m_pData.size() != static_cast<size_t>(channels)) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    std::to_string(m_pData.size()) + " colorants do not fit the colour space " +
+                        icSigText(profile->m_Header.colorSpace));
+  }
 }

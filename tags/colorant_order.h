@@ -25,6 +25,8 @@ class CPxlTagColorantOrder : public CPxlTag {
   // Bytes of the body after the announced colorant numbers are not read.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // Resizes to `count` numbers, keeping the first ones; new numbers are zero.
   void SetSize(icUInt16Number count, bool zeroNew = true);

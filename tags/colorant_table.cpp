@@ -1,5 +1,11 @@
 #include "tags/colorant_table.h"
 
+#include <cstring>
+
+#include "core/profile.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 void CPxlTagColorantTable::SetSize(icUInt16Number count, bool zeroNew) {
   (void)zeroNew;  // new entries are always value-initialised (zero)
   m_pData.resize(count, icColorantTableEntry{});
@@ -29,4 +35,28 @@ bool CPxlTagColorantTable::Write(CPxlIO* stream) {
     }
   }
   return true;
+}
+
+void CPxlTagColorantTable::Describe(std::string& text) const {
+  text += std::to_string(m_pData.size()) + " colorants\n";
+  for (size_t i = 0; i < m_pData.size() && i < 32; ++i) {
+    const icColorantTableEntry& e = m_pData[i];
+    const char* name = reinterpret_cast<const char*>(e.name);
+    text += std::to_string(i) + ": " + icQuotedText(std::string(name, strnlen(name, kNameSize))) + ", PCS " +
+            std::to_string(e.data[0]) + " " + std::to_string(e.data[1]) + " " + std::to_string(e.data[2]) + "\n";
+  }
+  if (m_pData.size() > 32) text += "...\n";
+}
+
+void CPxlTagColorantTable::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (profile == nullptr) return;
+  // 'clot' names the colorants of a device link's output, which the PCS field holds.
+  const icColorSpaceSignature space =
+      sig == icSigColorantTableOutTag ? profile->m_Header.pcs : profile->m_Header.colorSpace;
+  const int channels = icColorSpaceChannels(space);
+  if (channels != 0 && m_pData.size() != static_cast<size_t>(channels)) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    std::to_string(m_pData.size()) + " colorants do not fit the colour space " + icSigText(space));
+  }
 }

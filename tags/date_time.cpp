@@ -1,5 +1,9 @@
 #include "tags/date_time.h"
 
+#include <cstdio>
+
+#include "core/validate.h"
+
 namespace {
 
 // The six fields in file order.
@@ -28,4 +32,33 @@ bool CPxlTagDateTime::Write(CPxlIO* stream) {
   icUInt16Number fields[6] = {m_DateTime.year,  m_DateTime.month,   m_DateTime.day,
                               m_DateTime.hours, m_DateTime.minutes, m_DateTime.seconds};
   return icWriteTagHead(stream, GetType(), m_nReserved) && stream->Write16(fields, 6) == 6;
+}
+
+void CPxlTagDateTime::Describe(std::string& text) const {
+  const icDateTimeNumber& d = m_DateTime;
+  char line[64];
+  std::snprintf(line, sizeof line, "%04u-%02u-%02u %02u:%02u:%02u\n", unsigned{d.year}, unsigned{d.month},
+                unsigned{d.day}, unsigned{d.hours}, unsigned{d.minutes}, unsigned{d.seconds});
+  text += line;
+}
+
+void CPxlTagDateTime::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  const icDateTimeNumber& d = m_DateTime;
+  struct Field {
+    const char* name;
+    unsigned value, low, high;
+  };
+  const Field fields[] = {{"month", d.month, 1, 12},
+                          {"day", d.day, 1, 31},
+                          {"hours", d.hours, 0, 23},
+                          {"minutes", d.minutes, 0, 59},
+                          {"seconds", d.seconds, 0, 59}};
+  for (const Field& f : fields) {
+    if (f.value < f.low || f.value > f.high) {
+      icAddTagFinding(report, icSeverity::kWarning, sig,
+                      std::string(f.name) + " " + std::to_string(f.value) + " is outside " + std::to_string(f.low) +
+                          " to " + std::to_string(f.high));
+    }
+  }
 }

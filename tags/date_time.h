@@ -19,6 +19,8 @@ class CPxlTagDateTime : public CPxlTag {
   // Bytes after the six fields (a longer tag) are ignored.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   const icDateTimeNumber& GetValue() const { return m_DateTime; }
   void SetValue(const icDateTimeNumber& when) { m_DateTime = when; }

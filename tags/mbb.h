@@ -31,6 +31,9 @@ class CPxlMBB : public CPxlTag {
   // True for lut16Type, whose Lab PCS values use the legacy 16-bit encoding.
   virtual bool UseLegacyPCS() const { return false; }
   void SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) override;
+  // The shape and content in processing order; the checks every lookup-table type shares.
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // Removes every element, then sets the channel counts.
   void Init(icUInt8Number inputs, icUInt8Number outputs);

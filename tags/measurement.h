@@ -4,6 +4,9 @@
 
 #include "core/tag.h"
 
+// The names of the standard illuminant codes 0 to 8 (measurement and viewing conditions).
+extern const char* const kStandardIlluminants[9];
+
 class CPxlTagMeasurement : public CPxlTag {
  public:
   static constexpr icTagTypeSignature kType = icSigMeasurementType;
@@ -23,6 +26,8 @@ class CPxlTagMeasurement : public CPxlTag {
   // Bytes after the seven values are not part of the tag and are not kept.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // The numbers as they stand in the file; codes are not checked.
   icUInt32Number m_nStdObserver = 0;

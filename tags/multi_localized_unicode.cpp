@@ -8,6 +8,9 @@
 
 #include "core/alloc.h"
 
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 // Code units are held in host order and handed to the converter as "UTF-16LE".
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "UTF-16 units are converted as little-endian");
 
@@ -157,4 +160,44 @@ bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {
   }
   const int bytes = static_cast<int>(total);
   return stream->Write8(body.data(), bytes) == bytes;
+}
+
+namespace {
+
+// A language or country code as its two characters.
+std::string CodeText(icUInt16Number code) {
+  std::string text;
+  for (int shift : {8, 0}) {
+    const char c = static_cast<char>((code >> shift) & 0xFF);
+    text += c >= 0x20 && c < 0x7F ? c : '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+void CPxlTagMultiLocalizedUnicode::Describe(std::string& text) const {
+  text += std::to_string(m_Strings.size()) + (m_Strings.size() == 1 ? " text\n" : " texts\n");
+  for (const CPxlLocalizedUnicode& record : m_Strings) {
+    text += CodeText(record.m_nLanguageCode) +
+            (record.m_nCountryCode != 0 ? "-" + CodeText(record.m_nCountryCode) : std::string()) + ": " +
+            icQuotedText(record.GetUtf8()) + "\n";
+  }
+}
+
+void CPxlTagMultiLocalizedUnicode::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  constexpr icTagSignature kDescriptions[] = {icSigProfileDescriptionTag, icSigDeviceMfgDescTag,
+                                              icSigDeviceModelDescTag, icSigViewingCondDescTag, icSigCopyrightTag};
+  bool description = false;
+  for (icTagSignature d : kDescriptions) description = description || d == sig;
+  if (!description) return;
+  if (m_Strings.empty()) {
+    icAddTagFinding(report, icSeverity::kError, sig, "no text at all");
+    return;
+  }
+  constexpr icUInt16Number kEnglish = ('e' << 8) | 'n';
+  bool english = false;
+  for (const CPxlLocalizedUnicode& record : m_Strings) english = english || record.m_nLanguageCode == kEnglish;
+  if (!english) icAddTagFinding(report, icSeverity::kWarning, sig, "no English text");
 }

@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
+
+#include "core/profile.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
 
 CPxlTagNamedColor2::CPxlTagNamedColor2() { Resize(1, 0); }
 
@@ -76,4 +81,53 @@ bool CPxlTagNamedColor2::Write(CPxlIO* stream) {
     }
   }
   return true;
+}
+
+namespace {
+
+std::string NameText(const icUInt8Number* bytes, size_t size) {
+  const char* name = reinterpret_cast<const char*>(bytes);
+  return std::string(name, strnlen(name, size));
+}
+
+// PCS coordinates in their own units: L*, a*, b* for Lab, X, Y, Z otherwise.
+std::string PcsText(icColorSpaceSignature pcs, const float* v) {
+  if (pcs == icSigLabData) {
+    return "L " + icNumberText(std::round(v[0] * 10000.0) / 100.0) + ", a " +
+           icNumberText(std::round((v[1] * 255.0 - 128.0) * 100.0) / 100.0) + ", b " +
+           icNumberText(std::round((v[2] * 255.0 - 128.0) * 100.0) / 100.0);
+  }
+  std::string text;
+  for (int i = 0; i < 3; ++i) text += (i ? ", " : "") + icNumberText(std::round(v[i] * 65535.0 / 32768.0 * 1e4) / 1e4);
+  return text;
+}
+
+}  // namespace
+
+void CPxlTagNamedColor2::Describe(std::string& text) const {
+  constexpr icUInt32Number kShown = 8;
+  text += std::to_string(m_nCount) + " colours, " + std::to_string(m_nDeviceCoords) + " device coordinates each";
+  text += ", prefix " + icQuotedText(NameText(m_szPrefix, kNameSize)) + ", suffix " +
+          icQuotedText(NameText(m_szSuffix, kNameSize)) + "\n";
+  for (icUInt32Number i = 0; i < m_nCount && i < kShown; ++i) {
+    text += std::to_string(i) + ": " + icQuotedText(NameText(GetRootName(i), kNameSize)) + ", PCS " +
+            PcsText(m_csPCS, GetPcsCoords(i));
+    if (m_nDeviceCoords > 0) {
+      text += ", device";
+      for (icUInt32Number c = 0; c < m_nDeviceCoords; ++c) text += " " + icFloatText(GetDeviceCoords(i)[c]);
+    }
+    text += "\n";
+  }
+  if (m_nCount > kShown) text += "...\n";
+}
+
+void CPxlTagNamedColor2::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (profile == nullptr || m_nDeviceCoords == 0) return;
+  const int channels = icColorSpaceChannels(profile->m_Header.colorSpace);
+  if (channels != 0 && m_nDeviceCoords != static_cast<icUInt32Number>(channels)) {
+    icAddTagFinding(report, icSeverity::kError, sig,
+                    std::to_string(m_nDeviceCoords) + " device coordinates do not fit the colour space " +
+                        icSigText(profile->m_Header.colorSpace));
+  }
 }

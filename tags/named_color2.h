@@ -32,6 +32,8 @@ class CPxlTagNamedColor2 : public CPxlTag {
   // A count of 0 reads as a list without colours and is written back as one.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
   // The header's PCS and data colour space; they describe the coordinates but change
   // nothing that is read or written.
   void SetColorSpaces(icColorSpaceSignature pcs, icColorSpaceSignature device) override {

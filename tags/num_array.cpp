@@ -1,5 +1,11 @@
 #include "tags/num_array.h"
 
+#include <cmath>
+#include <string>
+
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 namespace {
 
 const char* ClassNameOf(icTagTypeSignature type) {
@@ -52,6 +58,52 @@ bool CPxlTagNum<Element, Type>::Write(CPxlIO* stream) {
   if (!icWriteTagHead(stream, GetType(), this->m_nReserved)) return false;
   int n = static_cast<int>(m_Num.size());
   return n == 0 || WriteElements(stream, m_Num.data(), n) == n;
+}
+
+namespace {
+
+// Element `i` as a number: fixed-point types decoded.
+template <class Element, icTagTypeSignature Type>
+double ValueOf(const std::vector<Element>& values, size_t i) {
+  if constexpr (Type == icSigS15Fixed16ArrayType || Type == icSigU16Fixed16ArrayType) {
+    return static_cast<double>(values[i]) / 65536.0;
+  } else {
+    return static_cast<double>(values[i]);
+  }
+}
+
+}  // namespace
+
+template <class Element, icTagTypeSignature Type>
+void CPxlTagNum<Element, Type>::Describe(std::string& text) const {
+  constexpr size_t kShown = 16;
+  text += std::to_string(m_Num.size()) + (m_Num.size() == 1 ? " value:" : " values:");
+  for (size_t i = 0; i < m_Num.size() && i < kShown; ++i) {
+    if constexpr (Type == icSigUInt64ArrayType) {
+      text += " " + std::to_string(m_Num[i]);
+    } else if constexpr (Type == icSigS15Fixed16ArrayType || Type == icSigU16Fixed16ArrayType) {
+      text += " " + icFixedText(static_cast<double>(m_Num[i]));
+    } else {
+      text += " " + icNumberText(ValueOf<Element, Type>(m_Num, i));
+    }
+  }
+  text += m_Num.size() > kShown ? " ...\n" : "\n";
+}
+
+template <class Element, icTagTypeSignature Type>
+void CPxlTagNum<Element, Type>::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (sig != icSigChromaticAdaptationTag || Type != icSigS15Fixed16ArrayType) return;
+  if (m_Num.size() != 9) {
+    icAddTagFinding(report, icSeverity::kError, sig,
+                    "holds " + std::to_string(m_Num.size()) + " values instead of a 3x3 matrix");
+    return;
+  }
+  double m[9];
+  for (size_t i = 0; i < 9; ++i) m[i] = ValueOf<Element, Type>(m_Num, i);
+  const double det =
+      m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6]) + m[2] * (m[3] * m[7] - m[4] * m[6]);
+  if (std::fabs(det) < 1e-6) icAddTagFinding(report, icSeverity::kError, sig, "the matrix is not invertible");
 }
 
 template class CPxlTagNum<icUInt8Number, icSigUInt8ArrayType>;

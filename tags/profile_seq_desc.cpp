@@ -1,7 +1,10 @@
 #include "tags/profile_seq_desc.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
+#include "core/validate.h"
 #include "tags/multi_localized_unicode.h"
 #include "tags/text_description.h"
 
@@ -145,4 +148,30 @@ bool CPxlTagProfileSeqDesc::Write(CPxlIO* stream) {
     if (!description.m_DeviceMfgDesc.Write(stream) || !description.m_DeviceModelDesc.Write(stream)) return false;
   }
   return true;
+}
+
+void CPxlTagProfileSeqDesc::Describe(std::string& text) const {
+  text += std::to_string(m_Descriptions.size()) + " profiles\n";
+  size_t index = 0;
+  for (const CPxlProfileDescStruct& d : m_Descriptions) {
+    char attributes[32];
+    std::snprintf(attributes, sizeof attributes, "0x%016llX", static_cast<unsigned long long>(d.m_nAttributes));
+    text += std::to_string(index++) + ": manufacturer " + icSigText(d.m_nDeviceMfg) + ", model " +
+            icSigText(d.m_nDeviceModel) + ", technology " + icSigText(d.m_nTechnology) + ", attributes " + attributes +
+            "\n";
+    const std::pair<const char*, const CPxlProfileDescText*> texts[] = {{"manufacturer", &d.m_DeviceMfgDesc},
+                                                                        {"model", &d.m_DeviceModelDesc}};
+    for (const auto& t : texts) {
+      const CPxlTag* tag = t.second->GetTag();
+      if (tag == nullptr) continue;
+      std::string inner;
+      tag->Describe(inner);
+      icAppendIndented(text, std::string(t.first) + " " + icSigText(tag->GetType()) + ":\n", 2);
+      icAppendIndented(text, inner, 4);
+    }
+  }
+}
+
+void CPxlTagProfileSeqDesc::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
 }

@@ -83,6 +83,8 @@ class CPxlTagProfileSeqDesc : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Fails when a description holds no text in either place.
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   Descriptions m_Descriptions;
 };

@@ -1,6 +1,9 @@
 #include "tags/profile_seq_id.h"
 
 #include <climits>
+#include <cstdio>
+
+#include "core/validate.h"
 
 namespace {
 
@@ -72,4 +75,25 @@ bool CPxlTagProfileSequenceId::Write(CPxlIO* stream) {
   return end >= 0 && stream->Seek(tableStart, icSeekSet) == tableStart &&
          (values == 0 || stream->Write32(pairs.data(), values) == values) &&
          stream->Seek(end, icSeekSet) == end;
+}
+
+void CPxlTagProfileSequenceId::Describe(std::string& text) const {
+  text += std::to_string(m_Entries.size()) + " profiles\n";
+  size_t index = 0;
+  for (const CPxlProfileIdDesc& entry : m_Entries) {
+    std::string id;
+    for (icUInt8Number b : entry.m_profileID.ID8) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%02x", b);
+      id += hex;
+    }
+    text += std::to_string(index++) + ": ID " + id + "\n";
+    std::string inner;
+    entry.m_desc.Describe(inner);
+    icAppendIndented(text, inner, 2);
+  }
+}
+
+void CPxlTagProfileSequenceId::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
 }

@@ -49,6 +49,8 @@ class CPxlTagProfileSequenceId : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Entries in list order, one after another from the end of the table.
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   Entries m_Entries;
 };

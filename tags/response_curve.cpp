@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#include "core/profile.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 // ---- CPxlResponseCurveStruct ---------------------------------------------------------------
 
 CPxlResponseCurveStruct::CPxlResponseCurveStruct(icUInt16Number channels)
@@ -115,4 +119,35 @@ bool CPxlTagResponseCurveSet16::Write(CPxlIO* stream) {
   const int end = stream->Tell();
   return end >= 0 && stream->Seek(table, icSeekSet) == table && (n == 0 || stream->Write32(offsets.data(), n) == n) &&
          stream->Seek(end, icSeekSet) == end;
+}
+
+void CPxlTagResponseCurveSet16::Describe(std::string& text) const {
+  text += std::to_string(m_nChannels) + " channels, " + std::to_string(m_Curves.size()) + " measurement units\n";
+  for (const CPxlResponseCurveStruct& curve : m_Curves) {
+    text += "unit " + icSigText(curve.m_nMeasurementUnitSig) + ":\n";
+    for (size_t c = 0; c < curve.m_Response.size(); ++c) {
+      std::string line =
+          "channel " + std::to_string(c) + ": " + std::to_string(curve.m_Response[c].size()) + " responses";
+      if (c < curve.m_MaxColorantXYZ.size()) line += ", maximum " + icXYZText(curve.m_MaxColorantXYZ[c]);
+      icAppendIndented(text, line, 2);
+    }
+  }
+}
+
+void CPxlTagResponseCurveSet16::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  for (const CPxlResponseCurveStruct& curve : m_Curves) {
+    if (curve.GetChannels() != m_nChannels || !curve.IsComplete()) {
+      icAddTagFinding(report, icSeverity::kError, sig,
+                      "the responses of unit " + icSigText(curve.m_nMeasurementUnitSig) + " do not have " +
+                          std::to_string(m_nChannels) + " channels");
+    }
+  }
+  if (profile == nullptr) return;
+  const int channels = icColorSpaceChannels(profile->m_Header.colorSpace);
+  if (channels != 0 && m_nChannels != channels) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    std::to_string(m_nChannels) + " channels do not fit the colour space " +
+                        icSigText(profile->m_Header.colorSpace));
+  }
 }

@@ -76,6 +76,8 @@ class CPxlTagResponseCurveSet16 : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Fails, writing nothing, unless every structure is complete with m_nChannels channels.
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   icUInt16Number m_nChannels = 0;
   Curves m_Curves;

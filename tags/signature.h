@@ -18,6 +18,8 @@ class CPxlTagSignature : public CPxlTag {
   const char* GetClassName() const override { return "CPxlTagSignature"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   icSignature GetValue() const { return m_nSig; }
   void SetValue(icSignature sig) { m_nSig = sig; }

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
 CPxlTagCurve::CPxlTagCurve(int count)
     : m_Curve(count > 0 ? static_cast<size_t>(count) : 0, 0.0f),
       m_nSize(count > 0 ? static_cast<icUInt32Number>(count) : 0),
@@ -101,4 +104,20 @@ bool CPxlTagCurve::Write(CPxlIO* stream) {
   if (count != 0 && stream->Write16Float(m_Curve.data(), count) != count) return false;
   stream->Align32();
   return true;
+}
+
+void CPxlTagCurve::Describe(std::string& text) const {
+  if (m_nSize == 0) {
+    text += "identity (no entries)\n";
+  } else if (m_nSize == 1) {
+    text += "gamma " + icNumberText(std::round(GetGamma() * 256.0) / 256.0) + " (one entry)\n";
+  } else {
+    text += icCurveSummary(m_Curve.data(), m_Curve.size()) + "\n";
+  }
+}
+
+void CPxlTagCurve::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  (void)profile;
+  if (m_nSize == 0) icAddTagFinding(report, icSeverity::kNote, sig, "no entries: the identity");
+  icCheckCurve(*this, sig, "", report);
 }

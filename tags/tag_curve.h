@@ -28,6 +28,8 @@ class CPxlTagCurve : public CPxlCurve {
   const char* GetClassName() const override { return "CPxlTagCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   void Begin() override;
   icFloatNumber Apply(icFloatNumber v) override;

@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "core/convert.h"
+#include "core/validate.h"
+#include "tags/tag_report.h"
 
 icUInt16Number CPxlTagParametricCurve::ParamCount(icUInt16Number type) {
   static const icUInt16Number kCounts[] = {1, 3, 4, 5, 7};
@@ -85,4 +87,42 @@ bool CPxlTagParametricCurve::Write(CPxlIO* stream) {
   if (!icWriteTagHead(stream, GetType(), m_nReserved) || stream->Write16(function, 2) != 2) return false;
   if (m_nNumParam != 0 && stream->Write32(m_dParam.data(), m_nNumParam) != m_nNumParam) return false;
   return stream->Align32();
+}
+
+namespace {
+
+// The functions in the order of their type codes, and the names of their parameters.
+struct ParaForm {
+  const char* function;
+  const char* names[7];
+};
+const ParaForm kForms[] = {
+    {"Y = X^g", {"g"}},
+    {"Y = (aX + b)^g for X >= -b/a, 0 below", {"g", "a", "b"}},
+    {"Y = (aX + b)^g + c for X >= -b/a, c below", {"g", "a", "b", "c"}},
+    {"Y = (aX + b)^g for X >= d, cX below", {"g", "a", "b", "c", "d"}},
+    {"Y = (aX + b)^g + e for X >= d, cX + f below", {"g", "a", "b", "c", "d", "e", "f"}},
+};
+
+}  // namespace
+
+void CPxlTagParametricCurve::Describe(std::string& text) const {
+  const bool known = m_nFunctionType < sizeof kForms / sizeof kForms[0];
+  text += "function type " + std::to_string(m_nFunctionType) + ": " +
+          (known ? kForms[m_nFunctionType].function : "unknown") + "\n";
+  std::string params;
+  for (size_t i = 0; i < m_dParam.size(); ++i) {
+    const char* name = known && i < 7 ? kForms[m_nFunctionType].names[i] : nullptr;
+    params += (i ? ", " : "") + (name != nullptr ? std::string(name) + " " : std::string()) + icFixedText(m_dParam[i]);
+  }
+  if (!params.empty()) text += "parameters " + params + "\n";
+  if (known) {
+    const std::vector<float> values = icCurveValues(*this);
+    text += icCurveSummary(values.data(), values.size(), nullptr) + "\n";
+  }
+}
+
+void CPxlTagParametricCurve::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  (void)profile;
+  icCheckCurve(*this, sig, "", report);
 }

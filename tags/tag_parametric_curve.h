@@ -22,6 +22,8 @@ class CPxlTagParametricCurve : public CPxlCurve {
   const char* GetClassName() const override { return "CPxlTagParametricCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   void Begin() override;
   icFloatNumber Apply(icFloatNumber x) override;

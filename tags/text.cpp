@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-void CPxlTagText::SetText(const char* text) { m_szText.assign(text != nullptr ? text : ""); }
+#include "core/validate.h"
+#include "tags/tag_report.h"
+
+void CPxlTagText::SetText(const char* text) {
+  m_szText.assign(text != nullptr ? text : "");
+  m_bTerminated = true;
+}
 
 bool CPxlTagText::Read(unsigned int size, CPxlIO* stream) {
   m_szText.clear();
@@ -11,7 +17,9 @@ bool CPxlTagText::Read(unsigned int size, CPxlIO* stream) {
   icTagTypeSignature type;
   std::vector<char> bytes;
   if (size < kHeaderSize || !body.ReadHead(type, m_nReserved) || !body.ReadArray(bytes, body.Left())) return false;
-  m_szText.assign(bytes.begin(), std::find(bytes.begin(), bytes.end(), '\0'));
+  const auto zero = std::find(bytes.begin(), bytes.end(), '\0');
+  m_szText.assign(bytes.begin(), zero);
+  m_bTerminated = zero != bytes.end();
   return true;
 }
 
@@ -20,4 +28,12 @@ bool CPxlTagText::Write(CPxlIO* stream) {
   if (!icWriteTagHead(stream, GetType(), m_nReserved)) return false;
   int n = static_cast<int>(m_szText.size() + 1);  // with the 0 byte of c_str()
   return stream->Write8(m_szText.data(), n) == n;
+}
+
+void CPxlTagText::Describe(std::string& text) const { text += icQuotedText(m_szText) + "\n"; }
+
+void CPxlTagText::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (!icIsAscii(m_szText)) icAddTagFinding(report, icSeverity::kWarning, sig, "text holds bytes above 7 bits, which readers decode differently");
+  if (!m_bTerminated) icAddTagFinding(report, icSeverity::kError, sig, "text lacks its terminating 0 byte");
 }

@@ -1,6 +1,12 @@
 #include "tags/text_description.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+
+#include "core/validate.h"
+#include "tags/multi_localized_unicode.h"
+#include "tags/tag_report.h"
 
 void CPxlTagTextDescription::SetText(const char* text) {
   m_szText.assign(text != nullptr ? text : "");
@@ -63,4 +69,40 @@ bool CPxlTagTextDescription::Write(CPxlIO* stream) {
 
   if (stream->Write16(&m_nScriptCode, 1) != 1 || stream->Write8(&m_nScriptSize, 1) != 1) return false;
   return stream->Write8(m_szScriptText, kScriptDataSize) == static_cast<int>(kScriptDataSize);
+}
+
+void CPxlTagTextDescription::Describe(std::string& text) const {
+  text += "ASCII: " + icQuotedText(m_szText) + "\n";
+  // The Unicode part's count includes its terminator.
+  size_t units = m_Unicode.size();
+  while (units > 0 && m_Unicode[units - 1] == 0) --units;
+  if (units > 0) {
+    CPxlLocalizedUnicode unicode;
+    unicode.SetUnits(m_Unicode.data(), units);
+    std::string head = "Unicode";
+    if (m_nUnicodeLanguageCode != 0) {
+      char code[32];
+      std::snprintf(code, sizeof code, ", language 0x%08X", m_nUnicodeLanguageCode);
+      head += code;
+    }
+    text += head + ": " + icQuotedText(unicode.GetUtf8()) + "\n";
+  }
+  if (m_nScriptSize > 0) {
+    const size_t n = m_nScriptSize < kScriptDataSize ? m_nScriptSize : kScriptDataSize;
+    std::string script(reinterpret_cast<const char*>(m_szScriptText), n);
+    script.erase(std::find(script.begin(), script.end(), '\0'), script.end());
+    text += "ScriptCode " + std::to_string(m_nScriptCode) + ": " + icQuotedText(script) + "\n";
+  }
+}
+
+void CPxlTagTextDescription::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (m_szText.empty()) icAddTagFinding(report, icSeverity::kWarning, sig, "the ASCII description is empty");
+  if (!icIsAscii(m_szText)) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    "the ASCII description holds bytes above 7 bits, which readers decode differently");
+  }
+  if (m_nASCIISize != m_szText.size() + 1) {
+    icAddTagFinding(report, icSeverity::kError, sig, "the ASCII description lacks its terminating 0 byte");
+  }
 }

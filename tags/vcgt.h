@@ -3,6 +3,7 @@
 // unknown tags and written back unchanged.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/tag.h"
@@ -31,6 +32,8 @@ class CPxlTagVcgt : public CPxlTag {
   // Never reads: the factory does not create this class.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   icUInt32Number GetGammaType() const { return m_nGammaType; }
 
@@ -44,3 +47,7 @@ class CPxlTagVcgt : public CPxlTag {
   // channels x entries entries of m_nEntrySize bytes each, host order, channel-major.
   std::vector<icUInt8Number> m_Table;
 };
+
+// Appends the account of a 'vcgt' body held verbatim: `data` is everything after the reserved
+// word (big-endian), `size` its length. Tables and formulas that do not fit are named as such.
+void icDescribeVcgtData(const icUInt8Number* data, size_t size, std::string& text);

@@ -1,5 +1,9 @@
 #include "tags/viewing_conditions.h"
 
+#include "core/validate.h"
+#include "tags/measurement.h"
+#include "tags/tag_report.h"
+
 namespace {
 
 icXYZNumber XyzFrom(const icUInt32Number* values) {
@@ -33,4 +37,21 @@ bool CPxlTagViewingConditions::Write(CPxlIO* stream) {
   XyzTo(m_Surround, values + 3);
   values[6] = m_nIlluminantType;
   return icWriteTagHead(stream, GetType(), m_nReserved) && stream->Write32(values, kValueCount) == int{kValueCount};
+}
+
+void CPxlTagViewingConditions::Describe(std::string& text) const {
+  text += "illuminant: " + icXYZText(m_Illuminant) + "\n";
+  text += "surround: " + icXYZText(m_Surround) + "\n";
+  text += "illuminant type: ";
+  text += m_nIlluminantType < 9 ? std::string(kStandardIlluminants[m_nIlluminantType])
+                                : "code " + std::to_string(m_nIlluminantType);
+  text += "\n";
+}
+
+void CPxlTagViewingConditions::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+  CPxlTag::Validate(sig, report, profile);
+  if (m_nIlluminantType > 8) {
+    icAddTagFinding(report, icSeverity::kWarning, sig,
+                    "illuminant type code " + std::to_string(m_nIlluminantType) + " is outside the defined codes");
+  }
 }

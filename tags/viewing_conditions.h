@@ -23,6 +23,8 @@ class CPxlTagViewingConditions : public CPxlTag {
   // Bytes after the seven values are not part of the tag and are not kept.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
+  void Describe(std::string& text) const override;
+  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
 
   // The numbers as they stand in the file; all zero in a new tag.
   icXYZNumber m_Illuminant{0, 0, 0};  // s15Fixed16

@@ -16,6 +16,7 @@
 #include "mpe/curve_set.h"
 #include "mpe/matrix.h"
 #include "mpe/tag_mpe.h"
+#include "tags/findings.h"
 #include "tags/tag_io.h"
 
 namespace {
@@ -437,6 +438,86 @@ TEST(MpeTag, AProfileWithABadTagDoesNotRead) {
     if (good) {
       EXPECT_STREQ(profile.FindTag(icSigDToB0Tag)->GetClassName(), "CPxlTagMultiProcessElement");
     }
+  }
+}
+
+// ---- Accounts and checks ------------------------------------------------------------------
+
+Bytes SampledGamma(double gamma, int count) {
+  std::vector<float> samples;
+  for (int i = 1; i <= count; ++i) samples.push_back(static_cast<float>(std::pow(double(i) / count, gamma)));
+  BodyBuilder b("samf");
+  b.U32(static_cast<uint32_t>(samples.size()));
+  for (float v : samples) b.U32(Bits(v));
+  return b;
+}
+
+TEST(MpeChecks, EachDefectGivesItsFinding) {
+  using tonix_test::ExpectOnly;
+  using tonix_test::Findings;
+  const icSeverity kNone = icSeverity::kNone, kNote = icSeverity::kNote, kError = icSeverity::kError,
+                   kWarning = icSeverity::kWarning;
+  const Bytes line = Formula(0, {1, 1, 0, 0});
+  const Bytes unbroken = Curve({0, 1}, {line, SampledGamma(2.2, 16), line});
+  struct Case {
+    const char* name;
+    Bytes body;
+    icSeverity severity;
+    const char* word;
+  };
+  const Case cases[] = {
+      {"curves, CLUT and matrix", Mpet(3, 3, {CurveSet({Square(), unbroken}, {0, 1, 0}), Clut(3, 3, 2), Matrix3x3(1)}),
+       kNone, ""},
+      {"ACS pair",
+       Mpet(3, 3,
+            {Element("bACS", 3, 3).U32(icSig('a', 'b', 'c', 'd')),
+             Element("eACS", 3, 3).U32(icSig('a', 'b', 'c', 'd'))}),
+       kNone, ""},
+      {"last element gives 4", Mpet(3, 3, {Clut(3, 4, 2)}), kError, "the last element gives 4 channels"},
+      {"element takes 4", Mpet(3, 3, {Matrix3x3(1), Clut(4, 3, 2)}), kError, "element 1 takes 4 channels"},
+      {"no elements", Mpet(3, 3, {}), kError, "no processing elements"},
+      {"4 inputs for RGB", Mpet(4, 3, {Clut(4, 3, 2)}), kError, "4 input channels"},
+      {"break points decrease", Mpet(3, 3, {CurveSet({Square(), Curve({0.5f, 0.2f}, {line, line, line})}, {0, 1, 0})}),
+       kError, "element 'cvst': channel 1: break points do not increase"},
+      {"sampled segment without samples",
+       Mpet(3, 3, {CurveSet({Square(), Curve({0, 1}, {line, Sampled({}), line})}, {0, 0, 1})}), kError,
+       "channel 2: segment 1: a sampled segment without samples"},
+      {"formula reserved",
+       Mpet(3, 3,
+            {CurveSet({Curve({}, {BodyBuilder("parf").U16(0).U16(9).U32(Bits(1)).U32(Bits(1)).U32(0).U32(0)})},
+                      {0, 0, 0})}),
+       kWarning, "segment 0: non-zero reserved bytes after the function type"},
+      {"element reserved", Mpet(3, 3, {BodyBuilder("matf", 5).U16(3).U16(3).Add(Bytes(48, 0))}), kWarning,
+       "element 'matf': non-zero reserved bytes"},
+      {"CLUT of one grid point", Mpet(3, 3, {Clut(3, 3, 1)}), kError,
+       "element 'clut': a CLUT grid of 1 point on input 0"},
+      {"unknown element", Mpet(3, 3, {Element("abcd", 3, 3).U32(7)}), kNote, "element 'abcd': type not known"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<CPxlTagMultiProcessElement> tag = ReadMpet(c.body);
+    ASSERT_TRUE(tag);
+    ExpectOnly(Findings(*tag, icSigDToB0Tag), c.severity, icSigDToB0Tag, c.word);
+  }
+}
+
+TEST(MpeChecks, AccountShowsTheChainAndEachElement) {
+  const Bytes line = Formula(0, {1, 1, 0, 0});
+  std::unique_ptr<CPxlTagMultiProcessElement> tag =
+      ReadMpet(Mpet(3, 3,
+                    {CurveSet({Square(), Curve({0, 1}, {line, SampledGamma(2.2, 64), line})}, {0, 1, 0}), Clut(3, 3, 2),
+                     Matrix3x3(2), Element("abcd", 3, 3).U32(7)}));
+  ASSERT_TRUE(tag);
+  const std::string text = tonix_test::Account(*tag);
+  for (const char* fact :
+       {"3 inputs, 3 outputs, 4 elements\n", "element 0: 'cvst' Curve Set Element, 3 inputs, 3 outputs\n",
+        "  channel 0: 1 segment\n    (-inf, +inf): formula type 0: (a x + b)^g + c; g 2, a 1, b 0, c 0\n",
+        "  channel 1: 3 segments\n    (-inf, 0]: formula type 0",
+        "    (0, 1]: sampled: 64 samples, 0.0001063 to 1, gamma 2.2, increasing\n",
+        "element 1: 'clut' CLUT Element, 3 inputs, 3 outputs\n  grid 2x2x2, 8 points of 3 outputs",
+        "element 2: 'matf' Matrix Element, 3 inputs, 3 outputs\n  output 0: 2 0 0 + 0.5\n",
+        "element 3: 'abcd', 3 inputs, 3 outputs\n  4 bytes of data of a type not known here\n"}) {
+    EXPECT_NE(text.find(fact), std::string::npos) << fact << "\n---\n" << text;
   }
 }
 
