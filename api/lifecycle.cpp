@@ -4,9 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "api/registry.h"
+#include "api/reports.h"
 
 namespace {
 
@@ -79,12 +81,20 @@ TONIX_API int TonixCreateWithBytes(unsigned char* data, int size, int* handle) {
     // half read.
     std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
     const bool bytes = data != nullptr && size >= 0;
+    // A read replaces the whole header, so only a profile without bytes needs the default.
     if (!bytes) profile->InitHeader();
     bool read = false;
     if (bytes) {
       CPxlMemIO stream;
       stream.Attach(data, static_cast<unsigned>(size), false);
       read = profile->Read(&stream);
+    }
+    if (read) {
+      TonixClearFailure();
+    } else if (bytes) {
+      TonixNoteReadFailure(profile->ReadFailure());
+    } else {
+      TonixNoteFailure(data == nullptr ? "no image: the data pointer is null" : "no image: the length is negative");
     }
     if (!Register(std::move(profile), handle)) return TONIX_ERR_FAILED;
     return read ? TONIX_OK : TONIX_ERR_FAILED;
@@ -94,8 +104,13 @@ TONIX_API int TonixCreateWithBytes(unsigned char* data, int size, int* handle) {
 TONIX_API int TonixOpen(const char* path, int* handle) {
   return TonixGuard([&] {
     if (path == nullptr || handle == nullptr) return TONIX_ERR_FAILED;
-    std::unique_ptr<CPxlProfile> profile(ReadPxlProfile(path));
-    if (!profile) return TONIX_ERR_FAILED;
+    std::string why;
+    std::unique_ptr<CPxlProfile> profile(ReadPxlProfile(path, &why));
+    if (!profile) {
+      TonixNoteFailure(why);
+      return TONIX_ERR_FAILED;
+    }
+    TonixClearFailure();
     return Register(std::move(profile), handle) ? TONIX_OK : TONIX_ERR_FAILED;
   });
 }

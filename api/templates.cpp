@@ -42,7 +42,7 @@ int CreateVelaProfile(int* handle, bool version4) {
         TonixSetRedTRCtagGamma(h, 2.2),
         TonixSetGreenTRCtagGamma(h, 2.2),
         TonixSetBlueTRCtagGamma(h, 2.2),
-        TonixSetWTPTtag(h, 1.0, 1.0, 1.0),
+        TonixSetWTPTtagD50(h),  // the D50 white a display profile carries
         TonixSetCHADtag(h, identity),
         version4 ? TonixV4SetCPRTtag(h, 0x656E, 0x5553, notice) : TonixV2SetCPRTtag(h, notice),
         TonixSetLUMItag(h, 0.0, 0.95, 0.0),

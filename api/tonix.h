@@ -944,6 +944,53 @@ TONIX_API uint32_t TonixSummaryGetDscmNum(const TonixSummary* summary);
 TONIX_API int TonixSummaryGetDscmByIndex(const TonixSummary* summary, uint32_t index, uint16_t* language,
                                          uint16_t* country, char* text, uint32_t* size);
 
+/* ---- Additions: describing and validating profiles ------------------------------------ */
+
+/* Additions to the original interface: a profile's account and its check report as text,
+ * and why a profile did not open.
+ *
+ * A report holds one finding a line, "<severity>: <where>: <reason>", where severity is
+ * "error" (a rule the format states as "shall" is broken), "warning" (a "should" is broken,
+ * or a value will surprise a reader) or "note", and where is "header", "tag table" or a tag
+ * signature in quotes ('rXYZ'). Lines come in that order, the tags in the order of the tag
+ * table. An empty report means nothing was found.
+ *
+ * Every text getter takes a buffer and its capacity: when the text and its final 0 byte do
+ * not fit, the result is TONIX_ERR_SMALL_BUFFER and nothing is written (not even *worst). Its
+ * size query stores in *bytes the bytes the getter writes, the 0 byte included. A null buffer
+ * or `bytes`, a negative capacity, a null image or a negative image length give
+ * TONIX_ERR_FAILED (checked before the handle); an unknown handle gives TONIX_ERR_HANDLE. */
+
+/* The worst finding of a report. */
+typedef enum TonixSeverity {
+  TONIX_SEVERITY_NONE = 0,
+  TONIX_SEVERITY_NOTE = 1,
+  TONIX_SEVERITY_WARNING = 2,
+  TONIX_SEVERITY_ERROR = 3
+} TonixSeverity;
+
+/* The account of a profile: its header field by field, its tag table, then each tag under a
+ * heading ("'rTRC' curveType, 14 bytes") with its decoded content indented. The profile is
+ * laid out as it would be saved first, so the size field and the table's offsets and sizes
+ * are those of the image TonixGetBytes would write now (and the profile keeps them, as after
+ * TonixGetBytes). */
+TONIX_API int TonixDescribe(int h, char* text, int size);
+TONIX_API int TonixGetDescribeSize(int h, int* bytes);
+/* The check report of the image the profile would be saved as now: what a caller is about to
+ * save is what is checked. *worst (skipped when null) receives the worst severity found. */
+TONIX_API int TonixValidate(int h, char* report, int size, int* worst);
+TONIX_API int TonixGetValidateSize(int h, int* bytes);
+/* The check report of the profile image `data` of `length` bytes, which need not read as a
+ * profile: one that does not says which tag, at which offset, failed and why. */
+TONIX_API int TonixValidateBytes(const unsigned char* data, int length, char* report, int size, int* worst);
+TONIX_API int TonixGetValidateBytesSize(const unsigned char* data, int length, int* bytes);
+/* Why the last TonixCreateWithBytes or TonixOpen of the calling thread failed:
+ * "'A2B0' at offset 1234: the body does not read as 'mft2': ...", "header at offset 36: ...",
+ * "cannot open: No such file or directory"; an empty text when it succeeded (or before any).
+ * A call refused for a null `handle` or `path` leaves it as it was. */
+TONIX_API int TonixGetReadFailure(char* text, int size);
+TONIX_API int TonixGetReadFailureSize(int* bytes);
+
 #ifdef __cplusplus
 }
 #endif

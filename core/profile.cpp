@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
 
 #include "core/convert.h"
 #include "core/profile_id.h"
@@ -375,19 +376,32 @@ void CPxlProfile::Cleanup() {
 
 // ---- Files --------------------------------------------------------------------------------
 
-CPxlProfile* ReadPxlProfile(const char* path) {
+std::string icReadFailureText(const icReadFailure& failure) {
+  std::string where = failure.sig != 0                      ? icSigText(failure.sig)
+                      : failure.offset < kProfileHeaderSize ? "header"
+                                                            : "tag table";
+  return where + " at offset " + std::to_string(failure.offset) + ": " + failure.reason;
+}
+
+CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
+  const auto fail = [why](std::string reason) -> CPxlProfile* {
+    if (why != nullptr) *why = std::move(reason);
+    return nullptr;
+  };
   CPxlFileIO file;
-  if (!file.Open(path, "rb")) return nullptr;
+  if (path == nullptr) return fail("no file name");
+  if (!file.Open(path, "rb")) return fail("cannot open: " + std::error_code(errno, std::generic_category()).message());
   // Parse from memory: one read of the file, and every bounds check against its real length.
   int length = file.GetLength();
-  if (length <= 0) return nullptr;
+  if (length < 0) return fail("cannot read the file");
+  if (length == 0) return fail("the file is empty");
   std::vector<unsigned char> bytes(static_cast<size_t>(length));
-  if (file.Read8(bytes.data(), length) != length) return nullptr;
+  if (file.Read8(bytes.data(), length) != length) return fail("cannot read the file");
   file.Close();
   CPxlMemIO memory;
   memory.Attach(bytes.data(), static_cast<unsigned>(length), false);
   std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
-  if (!profile->Read(&memory)) return nullptr;
+  if (!profile->Read(&memory)) return fail(icReadFailureText(profile->ReadFailure()));
   return profile.release();
 }
 

@@ -24,6 +24,10 @@ struct icReadFailure {
   std::string reason;         // short, without a final full stop; empty after a good read
 };
 
+// "'A2B0' at offset 1234: the body does not read as 'mft2': ..."; "header" or "tag table"
+// stand for the signature when the failure is not a tag's.
+std::string icReadFailureText(const icReadFailure& failure);
+
 struct PxlTagPtr {
   CPxlTag* ptr = nullptr;
 };
@@ -85,8 +89,9 @@ class CPxlProfile {
   bool LoadTag(PxlTagEntry& entry, CPxlIO* stream);
 };
 
-// Reads a profile file; null when it does not open or does not parse.
-CPxlProfile* ReadPxlProfile(const char* path);
+// Reads a profile file; null when it does not open or does not parse, and then, when `why`
+// is given, says why there (as icReadFailureText does for an image that does not read).
+CPxlProfile* ReadPxlProfile(const char* path, std::string* why = nullptr);
 // Serialises `profile` into `bytes`; false when the image could not be written whole.
 bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes);
 // Saves `profile` to `path`. The image goes to a temporary file beside the target, which

@@ -17,9 +17,9 @@ void WalkHeader(int h) {
   bool b[4];
   icDateTimeNumber when;
   unsigned char id[16];
-  int (*const getters[])(int, int*) = {TonixGetSize,     TonixGetCMMType,      TonixGetProfClass, TonixGetColorSpace,
-                                       TonixGetPCS,      TonixGetMagic,        TonixGetPlatform,  TonixGetManufacturer,
-                                       TonixGetModel,    TonixGetRenderingIntent, TonixGetCreator};
+  int (*const getters[])(int, int*) = {TonixGetSize,  TonixGetCMMType,         TonixGetProfClass, TonixGetColorSpace,
+                                       TonixGetPCS,   TonixGetMagic,           TonixGetPlatform,  TonixGetManufacturer,
+                                       TonixGetModel, TonixGetRenderingIntent, TonixGetCreator};
   for (auto get : getters) {
     if (get(h, &v) != TONIX_OK) Fail("header getter");
   }
@@ -65,9 +65,8 @@ void WalkTexts(int h, size_t inputSize) {
 
 void WalkColorimetry(int h) {
   double x, y, z, matrix[9];
-  int (*const getters[])(int, double*, double*, double*) = {TonixGetRedXYZtag, TonixGetGreenXYZtag,
-                                                             TonixGetBlueXYZtag, TonixGetWTPTtag,
-                                                             TonixGetBKPTtag,   TonixGetLUMItag};
+  int (*const getters[])(int, double*, double*, double*) = {TonixGetRedXYZtag, TonixGetGreenXYZtag, TonixGetBlueXYZtag,
+                                                            TonixGetWTPTtag,   TonixGetBKPTtag,     TonixGetLUMItag};
   for (auto get : getters) get(h, &x, &y, &z);
   TonixGetCHADtag(h, matrix);
 }
@@ -224,6 +223,35 @@ void WalkDisplay(int h) {
   TonixExtGetTRC10bit(h, &trc10[0], &trc10[1], &trc10[2]);
 }
 
+// Each report that can be made fits the size its query gives, exactly.
+template <class Size, class Get>
+void CheckReport(Size size, Get get, const char* what) {
+  int bytes = 0;
+  if (size(&bytes) != TONIX_OK) return;  // an image that cannot be laid out again
+  if (bytes < 1) Fail(what);
+  std::vector<char> text(static_cast<size_t>(bytes));
+  if (get(text.data(), bytes) != TONIX_OK || std::strlen(text.data()) + 1 != text.size()) Fail(what);
+}
+
+// The account and both checks of a profile that read, the check of any image, and the
+// reason a refused image gives.
+void WalkReports(int h, bool read, const std::vector<unsigned char>& input) {
+  if (read) {
+    CheckReport([h](int* n) { return TonixGetDescribeSize(h, n); },
+                [h](char* t, int n) { return TonixDescribe(h, t, n); }, "describe");
+    CheckReport([h](int* n) { return TonixGetValidateSize(h, n); },
+                [h](char* t, int n) { return TonixValidate(h, t, n, nullptr); }, "validate");
+  } else {
+    int bytes = 0;
+    if (TonixGetReadFailureSize(&bytes) != TONIX_OK || bytes < 2) Fail("a refused image says why");
+  }
+  if (input.empty()) return;
+  const int length = static_cast<int>(input.size());
+  CheckReport([&](int* n) { return TonixGetValidateBytesSize(input.data(), length, n); },
+              [&](char* t, int n) { return TonixValidateBytes(input.data(), length, t, n, nullptr); },
+              "validate bytes");
+}
+
 }  // namespace
 
 int TonixFuzzProfile(const uint8_t* data, size_t size) {
@@ -231,6 +259,7 @@ int TonixFuzzProfile(const uint8_t* data, size_t size) {
   std::vector<unsigned char> input(data, data + size);
   int h = 0;
   int rc = TonixCreateWithBytes(input.empty() ? nullptr : input.data(), static_cast<int>(input.size()), &h);
+  WalkReports(h, rc == TONIX_OK, input);
   if (rc == TONIX_OK) {
     WalkHeader(h);
     WalkTags(h);

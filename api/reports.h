@@ -1,0 +1,13 @@
+// What the lifecycle calls tell the report functions: why the last create or open on this
+// thread failed.
+#pragma once
+
+#include <string>
+
+#include "core/profile.h"
+
+// Records that the last TonixCreateWithBytes or TonixOpen of this thread failed, and why.
+void TonixNoteReadFailure(const icReadFailure& failure);
+void TonixNoteFailure(const std::string& why);
+// Records a success: the reason becomes empty.
+void TonixClearFailure();
