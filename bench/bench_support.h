@@ -80,15 +80,21 @@ inline std::vector<std::string> FindProfiles(const std::vector<std::string>& roo
   return found;
 }
 
-// Initialises Google Benchmark with defaults that give stable medians in about a minute
-// (flags in `args` win) and returns the arguments it left: the folders and files of profiles
-// to use, /usr/share/color when there are none. `args` starts with the program name.
-inline std::vector<std::string> InitializeWithDefaults(std::vector<char*> args) {
-  static std::string defaults[] = {"--benchmark_repetitions=9", "--benchmark_min_time=0.05",
-                                   "--benchmark_enable_random_interleaving=true",
-                                   "--benchmark_display_aggregates_only=true"};
+// Flags that give stable medians in about a minute for a few hundred measurements.
+inline std::vector<std::string> DefaultFlags() {
+  return {"--benchmark_repetitions=9", "--benchmark_min_time=0.05", "--benchmark_enable_random_interleaving=true",
+          "--benchmark_display_aggregates_only=true"};
+}
+
+// Initialises Google Benchmark with `defaults` (flags in `args` win) and returns the
+// arguments it left: the folders and files of profiles to use, /usr/share/color when there
+// are none. `args` starts with the program name.
+inline std::vector<std::string> InitializeWithDefaults(std::vector<char*> args,
+                                                       std::vector<std::string> defaults = DefaultFlags()) {
+  static std::vector<std::string> kept;
+  kept = std::move(defaults);
   std::vector<char*> all = {args.at(0)};
-  for (std::string& d : defaults) all.push_back(&d[0]);
+  for (std::string& d : kept) all.push_back(&d[0]);
   all.insert(all.end(), args.begin() + 1, args.end());
   int count = static_cast<int>(all.size());
   benchmark::Initialize(&count, all.data());
@@ -121,9 +127,12 @@ struct Times {
   double median = 0;
 };
 
-// Prints as usual and keeps the aggregates for the ratio table.
+// Prints as usual (only the machine's description when `quiet`) and keeps the aggregates for
+// the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  explicit RatioReporter(bool quiet = false) : quiet_(quiet) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Aggregate) continue;
@@ -131,7 +140,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.aggregate_name == "min") t.min = run.GetAdjustedCPUTime();
       if (run.aggregate_name == "median") t.median = run.GetAdjustedCPUTime();
     }
-    ConsoleReporter::ReportRuns(runs);
+    if (!quiet_) ConsoleReporter::ReportRuns(runs);
   }
 
   const Times* Find(const std::string& name) const {
@@ -140,6 +149,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  bool quiet_;
   std::map<std::string, Times> times_;
 };
 

@@ -29,6 +29,7 @@
 
 #include "bench_support.h"
 #include "tonix.h"
+#include "work.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ constexpr double kTargetRatio = 10.0;
 
 using tonix_bench::HoldsLookupTable;
 using tonix_bench::Image;
+using tonix_bench::LcmsReserialise;
 using tonix_bench::ReadFile;
 
 // Each side's work on one copy of the file, writing into `out` (kept between iterations and
@@ -58,40 +60,9 @@ bool TonixReserialise(Image& image, Image& out) {
   return result == TONIX_OK;
 }
 
-bool TonixOpenOnly(Image& image, Image&) {
-  int h = 0;
-  const bool ok = TonixCreateWithBytes(image.data(), static_cast<int>(image.size()), &h) == TONIX_OK;
-  TonixClose(h);
-  return ok;
-}
+bool TonixOpenOnly(Image& image, Image&) { return tonix_bench::TonixParse(image); }
 
-// cmsReadTag gives null for a tag of a type it does not know; that is no failure.
-void LcmsReadEveryTag(cmsHPROFILE profile) {
-  const cmsInt32Number count = cmsGetTagCount(profile);
-  for (cmsInt32Number i = 0; i < count; ++i) {
-    benchmark::DoNotOptimize(cmsReadTag(profile, cmsGetTagSignature(profile, static_cast<cmsUInt32Number>(i))));
-  }
-}
-
-bool LcmsReserialise(Image& image, Image& out) {
-  cmsHPROFILE profile = cmsOpenProfileFromMem(image.data(), static_cast<cmsUInt32Number>(image.size()));
-  if (profile == nullptr) return false;
-  LcmsReadEveryTag(profile);
-  cmsUInt32Number size = 0;
-  bool ok = cmsSaveProfileToMem(profile, nullptr, &size) && size > 0;
-  if (ok && out.size() < size) out.resize(size);
-  ok = ok && cmsSaveProfileToMem(profile, out.data(), &size);
-  cmsCloseProfile(profile);
-  return ok;
-}
-
-bool LcmsOpenOnly(Image& image, Image&) {
-  cmsHPROFILE profile = cmsOpenProfileFromMem(image.data(), static_cast<cmsUInt32Number>(image.size()));
-  if (profile == nullptr) return false;
-  LcmsReadEveryTag(profile);
-  cmsCloseProfile(profile);
-  return true;
-}
+bool LcmsOpenOnly(Image& image, Image&) { return tonix_bench::LcmsParse(image); }
 
 template <bool (*Work)(Image&, Image&)>
 void Measure(benchmark::State& state, const Image& file) {

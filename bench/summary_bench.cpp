@@ -16,37 +16,14 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "tonix.h"
+#include "work.h"
 
 namespace {
 
 constexpr double kTargetRatio = 3.0;
 
-// Reads the description the way a caller listing profiles would: the version 2 text, or the
-// first localized record copied out.
-bool TonixDescription(const char* path, char* text, uint32_t capacity) {
-  TonixSummary* summary = nullptr;
-  if (TonixSummaryCreate(path, &summary) != TONIX_OK) return false;
-  bool ok = true;
-  if (const char* v2 = TonixSummaryGetV2Desc(summary)) {
-    const size_t n = strnlen(v2, capacity - 1);
-    std::memcpy(text, v2, n);
-    text[n] = '\0';
-  } else {
-    uint32_t size = capacity;
-    ok = TonixSummaryGetV4DescByIndex(summary, 0, nullptr, nullptr, text, &size) == TONIX_OK;
-  }
-  TonixSummaryRelease(summary);
-  return ok;
-}
-
-bool LcmsDescription(const char* path, char* text, uint32_t capacity) {
-  cmsHPROFILE profile = cmsOpenProfileFromFile(path, "r");
-  if (profile == nullptr) return false;
-  const cmsUInt32Number n = cmsGetProfileInfoASCII(profile, cmsInfoDescription, "en", "US", text, capacity);
-  cmsCloseProfile(profile);
-  return n > 0;
-}
+using tonix_bench::LcmsDescription;
+using tonix_bench::TonixDescription;
 
 template <bool (*Describe)(const char*, char*, uint32_t)>
 void Summarise(benchmark::State& state, const std::string& path) {
@@ -79,8 +56,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const tonix_bench::Ratios ratios =
-      tonix_bench::PrintRatioTable(reporter, profiles, "tonix:", "lcms:", kTargetRatio);
+  const tonix_bench::Ratios ratios = tonix_bench::PrintRatioTable(reporter, profiles, "tonix:", "lcms:", kTargetRatio);
   const double worst = tonix_bench::Min(ratios.fastest);
   const bool met = ratios.measured && worst >= kTargetRatio;
   std::printf("\nlowest ratio %.2f (fastest repetitions), target %.1f: %s\n", worst, kTargetRatio,

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the benchmarks optimised and runs, against Little CMS, first the summary reader on
 # every profile under /usr/share/color, then opening and serialising again every
-# lookup-table profile there; last, what the handle registry costs on one thread.
+# lookup-table profile there; then what the handle registry costs on one thread; last, the
+# suite: parsing, serialising again and the summary reader against Little CMS and the floors,
+# per group of profiles, and the peak memory of opening the largest, with every target ratio.
 #
-# Extra arguments go to both benchmarks (Google Benchmark flags, or folders and files of
+# Extra arguments go to every benchmark (Google Benchmark flags, or folders and files of
 # profiles to use instead, relative to the current folder), except:
-#   --only=summary | --only=lut | --only=registry   runs just that benchmark;
-#   --enforce                     goes to the lookup-table benchmark alone, which then fails
-#                                 when a profile misses its target ratio.
+#   --only=summary | --only=lut | --only=registry | --only=suite   runs just that benchmark;
+#   --enforce                     goes to the lookup-table benchmark and the suite, which then
+#                                 fail when a target is missed;
+#   --verbose                     goes to the suite alone: Google Benchmark's output and a
+#                                 table per profile before the ratios.
 # All run even when one fails; the script fails when any did.
 set -euo pipefail
 caller=$PWD
@@ -16,11 +20,13 @@ cd "$(dirname "$0")/.."
 only=""
 args=()
 lut_args=()
+suite_args=()
 for arg in "$@"; do
   case "$arg" in
-    --only=summary | --only=lut | --only=registry) only=${arg#--only=} ;;
-    --only=*) echo "unknown benchmark in $arg (summary, lut or registry)" >&2; exit 2 ;;
-    --enforce) lut_args+=("$arg") ;;
+    --only=summary | --only=lut | --only=registry | --only=suite) only=${arg#--only=} ;;
+    --only=*) echo "unknown benchmark in $arg (summary, lut, registry or suite)" >&2; exit 2 ;;
+    --enforce) lut_args+=("$arg"); suite_args+=("$arg") ;;
+    --verbose) suite_args+=("$arg") ;;
     -* | /*) args+=("$arg") ;;
     *) args+=("$caller/$arg") ;;
   esac
@@ -29,7 +35,8 @@ done
 source scripts/deps.sh
 tonix_install_deps
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTONIX_TESTS=OFF -DTONIX_BENCH=ON >/dev/null
-cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench tonix_registry_bench
+cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench tonix_registry_bench \
+  tonix_suite_bench
 
 status=0
 if [ -z "$only" ] || [ "$only" = summary ]; then
@@ -42,5 +49,9 @@ fi
 if [ -z "$only" ] || [ "$only" = registry ]; then
   [ -n "$only" ] || echo
   ./build-bench/bench/tonix_registry_bench "${args[@]}" || status=1
+fi
+if [ -z "$only" ] || [ "$only" = suite ]; then
+  [ -n "$only" ] || echo
+  ./build-bench/bench/tonix_suite_bench "${args[@]}" "${suite_args[@]}" || status=1
 fi
 exit "$status"
