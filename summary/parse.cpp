@@ -10,9 +10,7 @@ namespace tonix_summary {
 namespace {
 
 // s15Fixed16: the signed 16-bit integer part plus the unsigned 16-bit fraction / 65536.
-double ReadS15Fixed16(const unsigned char* p) {
-  return static_cast<int16_t>(Big16(p)) + Big16(p + 2) / 65536.0;
-}
+double ReadS15Fixed16(const unsigned char* p) { return static_cast<int16_t>(Big16(p)) + Big16(p + 2) / 65536.0; }
 
 // A text converts into at most this many bytes of UTF-8, counting the NULs that stand for
 // the zero units after it (as many as the text has units, plus five); a longer text is cut
@@ -135,9 +133,14 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
   auto isHigh = [](uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; };
   auto isLow = [](uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; };
 
-  // Each unit gives at most 3 bytes (a surrogate pair 4 for its two units).
-  std::string text(std::min(3 * count, kOutputSpace), '\0');
-  unsigned char* const out = reinterpret_cast<unsigned char*>(&text[0]);
+  // Each unit gives at most 3 bytes (a surrogate pair 4 for its two units). Short texts (the
+  // names of a description in many languages) convert on the stack, so that the string made
+  // from them needs no allocation of its own when it is short enough to be held inline.
+  const size_t space = std::min(3 * count, kOutputSpace);
+  unsigned char shortText[256];
+  std::string longText;
+  if (space > sizeof shortText) longText.assign(space, '\0');
+  unsigned char* const out = space > sizeof shortText ? reinterpret_cast<unsigned char*>(&longText[0]) : shortText;
   size_t produced = 0;  // bytes of the whole conversion
   size_t i = 0;
   for (; i < count; ++i) {
@@ -170,7 +173,13 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
       out[produced++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
     }
   }
-  text.resize(produced);
+  std::string text;
+  if (out == shortText) {
+    text.assign(reinterpret_cast<const char*>(shortText), produced);
+  } else {
+    longText.resize(produced);
+    text = std::move(longText);
+  }
 
   // The text ends at a zero unit, but the units after it still have to convert (into
   // output space that the NULs use up) or the whole text is undecodable.

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/alloc.h"
-
 #include "core/validate.h"
 #include "tags/tag_report.h"
 
@@ -107,6 +106,7 @@ bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
   };
   const uint64_t budget = kTextBudgetFactor * size;
   uint64_t textBytes = 0;
+  m_Strings.reserve(count);  // the table of `count` records is there
   for (size_t i = 0; i < count; ++i) {
     const unsigned char* row = table.data() + size_t{kRecordSize} * i;
     const uint64_t length = get32(row + 4);

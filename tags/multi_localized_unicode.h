@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,8 @@ class CPxlLocalizedUnicode {
   CPxlLocalizedUnicode() = default;
   CPxlLocalizedUnicode(const CPxlLocalizedUnicode&) = default;
   CPxlLocalizedUnicode& operator=(const CPxlLocalizedUnicode&) = default;
+  CPxlLocalizedUnicode(CPxlLocalizedUnicode&&) noexcept = default;
+  CPxlLocalizedUnicode& operator=(CPxlLocalizedUnicode&&) noexcept = default;
   virtual ~CPxlLocalizedUnicode() = default;
 
   // Copies the 0-terminated `units` (null sets the empty text) and sets both codes.
@@ -57,7 +58,9 @@ class CPxlTagMultiLocalizedUnicode : public CPxlTag {
   // tag's size, so that a hostile tag cannot make memory grow with the square of its size.
   static constexpr uint64_t kTextBudgetFactor = 16;
 
-  using Records = std::list<CPxlLocalizedUnicode>;
+  // In the order read or added; held in one block, since a description in many languages
+  // would otherwise cost an allocation per record.
+  using Records = std::vector<CPxlLocalizedUnicode>;
 
   CPxlTagMultiLocalizedUnicode() = default;
   CPxlTagMultiLocalizedUnicode(const CPxlTagMultiLocalizedUnicode&) = default;
