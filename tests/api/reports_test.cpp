@@ -1,7 +1,6 @@
 // Accounts and check reports: a base profile that passes, a copy per rule broken once, the
 // installed profiles, the profiles this library and Little CMS make, and the calling
 // conventions of the report functions.
-#include <nettle/md5.h>
 
 #include <algorithm>
 #include <cstring>
@@ -77,14 +76,8 @@ Entry FindEntry(const std::vector<unsigned char>& image, uint32_t sig) {
 // that an edit breaks only what it means to break.
 void SealID(std::vector<unsigned char>& image) {
   if (Get32(image, 8) < 0x02400000) return;
-  std::vector<unsigned char> copy = image;
-  std::fill(copy.begin() + 44, copy.begin() + 48, 0);
-  std::fill(copy.begin() + 64, copy.begin() + 68, 0);
-  std::fill(copy.begin() + 84, copy.begin() + 100, 0);
-  md5_ctx md5;
-  md5_init(&md5);
-  md5_update(&md5, copy.size(), copy.data());
-  md5_digest(&md5, 16, image.data() + 84);
+  const std::vector<unsigned char> id = IdDigestOf(image);
+  std::copy(id.begin(), id.end(), image.begin() + 84);
 }
 
 void Seal(std::vector<unsigned char>& image) {
