@@ -3,8 +3,9 @@
  *
  * Every function returns a TonixError code as int unless its comment says otherwise, and
  * delivers results through pointer arguments. Profiles are named by integer handles issued
- * from 1 upward. The library starts no threads and takes no locks: callers that use it from
- * several threads serialise their calls. No function throws.
+ * from 1 upward. Calls on different profiles may run at the same time on any threads; calls
+ * on one profile from several threads are serialised by the library, each call whole. The
+ * library starts no threads. No function throws.
  */
 #ifndef TONIX_H
 #define TONIX_H
