@@ -488,7 +488,8 @@ std::string TypeSetText(icTagTypeSet set) {
 void CheckSignature(const PxlTagEntry& entry, int major, std::string& out) {
   const icTagSigInfo* row = icFindTagSig(entry.sig);
   if (row == nullptr) {
-    icAddTagFinding(out, icSeverity::kNote, entry.sig, "not a tag signature of the format (a private tag)");
+    icAddTagFinding(out, icSeverity::kNote, entry.sig,
+                    "a tag signature this library does not know (a private tag, or one of a later version)");
     return;
   }
   const int version = major >= 4 ? 4 : 2;
