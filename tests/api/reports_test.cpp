@@ -294,7 +294,7 @@ const std::vector<BrokenCase>& BrokenCases() {
        4,
        kNoEdit,
        SetRow(Sig("dscm"), 0, [](const Entry&, auto&) { return Sig("zzzz"); }),
-       {{"note", "'zzzz'", "not a tag signature of the format"}}},
+       {{"note", "'zzzz'", "a tag signature this library does not know"}}},
       // Required tags.
       {"display without copyright",
        4,
