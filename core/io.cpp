@@ -32,7 +32,21 @@ template <class T>
 int ReadGroups(CPxlIO* io, void* values, int count) {
   constexpr int width = sizeof(T);
   if (count <= 0 || count > INT_MAX / width) return 0;
-  int got = io->ReadBytes(values, count * width);
+  int got = 0;
+  if (const unsigned char* in = io->TakeBytes(count * width, &got)) {
+    // From memory: each value is swapped on its way, in one pass.
+    const int whole = got / width;
+    unsigned char* out = static_cast<unsigned char*>(values);
+    for (int i = 0; i < whole; ++i) {
+      T v;
+      std::memcpy(&v, in + static_cast<size_t>(i) * width, width);
+      v = ByteSwap(v);
+      std::memcpy(out + static_cast<size_t>(i) * width, &v, width);
+    }
+    std::memcpy(out + static_cast<size_t>(whole) * width, in + static_cast<size_t>(whole) * width, got % width);
+    return whole;
+  }
+  got = io->ReadBytes(values, count * width);
   if (got < 0 || got > count * width) return 0;  // a stream never reports more than asked
   int whole = got / width;
   unsigned char* bytes = static_cast<unsigned char*>(values);
@@ -75,11 +89,22 @@ template <class T>
 int ReadSamples(CPxlIO* io, float* out, int count, float scale) {
   constexpr int width = sizeof(T);
   constexpr int perChunk = kChunkBytes / width;
+  int got = 0;
+  const unsigned char* in = count > 0 && count <= INT_MAX / width ? io->TakeBytes(count * width, &got) : nullptr;
+  if (in != nullptr) {
+    const int whole = got / width;
+    for (int i = 0; i < whole; ++i) {
+      T v;
+      std::memcpy(&v, in + static_cast<size_t>(i) * width, width);
+      out[i] = static_cast<float>(ByteSwap(v)) / scale;
+    }
+    return whole;
+  }
   T chunk[perChunk];
   int done = 0;
   while (done < count) {
     const int n = count - done < perChunk ? count - done : perChunk;
-    const int got = io->ReadBytes(chunk, n * width);
+    got = io->ReadBytes(chunk, n * width);
     const int whole = got < 0 ? 0 : got / width;
     for (int i = 0; i < whole; ++i) out[done + i] = static_cast<float>(ByteSwap(chunk[i])) / scale;
     done += whole;

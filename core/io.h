@@ -56,6 +56,18 @@ class CPxlIO {
   }
   // Read8, the same way: a profile reader makes thousands of small reads.
   int ReadBytes(void* buffer, int count);
+  // For a stream in memory: the next `count` bytes (fewer at the end, their number in *got),
+  // read in place; null for any other stream, which has not moved then.
+  const unsigned char* TakeBytes(int count, int* got) {
+    if (m_pMem == nullptr) return nullptr;
+    uint32_t n = m_nMemPos <= m_nMemLength ? m_nMemLength - m_nMemPos : 0;
+    if (count < 0) count = 0;
+    if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
+    const unsigned char* at = m_pMem + m_nMemPos;
+    m_nMemPos += n;
+    *got = static_cast<int>(n);
+    return at;
+  }
 
  protected:
   // A stream whose bytes are in memory keeps them, their length and its position here,
