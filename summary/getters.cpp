@@ -11,17 +11,17 @@ using tonix_summary::DescMluc;
 int GetMlucRecordData(const DescMluc& records, uint32_t index, uint16_t* language, uint16_t* country, char* text,
                       uint32_t* size) {
   if (index >= records.size()) return TONIX_ERR_INDEX;
-  const tonix_summary::MlucRecord& record = records[index];
+  const tonix_summary::MlucRecord& record = records.records[index];
   if (language != nullptr) *language = record.language;
   if (country != nullptr) *country = record.country;
   if (size == nullptr) return TONIX_OK;
-  const uint64_t needed = uint64_t(record.text.size()) + 1;
+  const uint64_t needed = uint64_t(record.textSize) + 1;
   if (text == nullptr) {
     *size = static_cast<uint32_t>(needed);  // texts are far below 4 GiB
     return TONIX_OK;
   }
   if (*size < needed) return TONIX_ERR_SMALL_BUFFER;
-  std::memcpy(text, record.text.c_str(), needed);
+  std::memcpy(text, records.Text(record), needed);
   return TONIX_OK;
 }
 

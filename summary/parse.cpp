@@ -19,13 +19,11 @@ constexpr size_t kOutputSpace = 65536;
 
 // The form of a text that is not valid UTF-16 (a broken surrogate pair): each unit below 256
 // stands for the byte of that value and any other for '?', up to the first zero unit.
-std::string Undecodable(const unsigned char* bytes, size_t count) {
-  std::string text;
+void AppendUndecodable(const unsigned char* bytes, size_t count, std::string& out) {
   for (size_t i = 0; i < count; ++i) {
     if (bytes[2 * i] == 0 && bytes[2 * i + 1] == 0) break;
-    text.push_back(bytes[2 * i] == 0 ? static_cast<char>(bytes[2 * i + 1]) : '?');
+    out.push_back(bytes[2 * i] == 0 ? static_cast<char>(bytes[2 * i + 1]) : '?');
   }
-  return text;
 }
 
 // The texts of one multiLocalizedUnicodeType may together take at most this many bytes, or
@@ -105,7 +103,7 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
     // Records are read 12 bytes apart whatever the stored record size says.
     if (uint64_t(count) * kMlucRecordSize > in.left()) throw ParseError(kNotEnoughBytes);
     DescMluc parsed;
-    parsed.reserve(count);
+    parsed.records.reserve(count);
     const uint64_t budget = std::max<uint64_t>(length, kMinTextBudget);
     uint64_t used = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -117,9 +115,13 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
       if (uint64_t(record.offset) + record.length <= length) {
         used += record.length;
         if (used > budget) throw ParseError(kInvalidRecord);
-        record.text = Utf16BytesToString(bytes + record.offset, record.length / 2);
+        const size_t at = parsed.texts.size();
+        AppendUtf16(bytes + record.offset, record.length / 2, parsed.texts);
+        record.textAt = static_cast<uint32_t>(at);  // the budget keeps the texts far below 4 GiB
+        record.textSize = static_cast<uint32_t>(parsed.texts.size() - at);
+        parsed.texts.push_back('\0');
       }
-      parsed.push_back(std::move(record));
+      parsed.records.push_back(record);
     }
     records = std::move(parsed);
     return true;
@@ -128,19 +130,20 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
   }
 }
 
-std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
+void AppendUtf16(const unsigned char* bytes, size_t count, std::string& text) {
   auto unit = [bytes](size_t i) { return static_cast<uint32_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]); };
   auto isHigh = [](uint32_t code) { return code >= 0xD800 && code <= 0xDBFF; };
   auto isLow = [](uint32_t code) { return code >= 0xDC00 && code <= 0xDFFF; };
 
-  // Each unit gives at most 3 bytes (a surrogate pair 4 for its two units). Short texts (the
-  // names of a description in many languages) convert on the stack, so that the string made
-  // from them needs no allocation of its own when it is short enough to be held inline.
-  const size_t space = std::min(3 * count, kOutputSpace);
-  unsigned char shortText[256];
-  std::string longText;
-  if (space > sizeof shortText) longText.assign(space, '\0');
-  unsigned char* const out = space > sizeof shortText ? reinterpret_cast<unsigned char*>(&longText[0]) : shortText;
+  // Each unit gives at most 3 bytes (a surrogate pair 4 for its two units); the room is set
+  // aside at the end of `text` and cut back to what the conversion made.
+  const size_t start = text.size();
+  text.resize(start + std::min(3 * count, kOutputSpace));
+  unsigned char* const out = reinterpret_cast<unsigned char*>(&text[start]);
+  const auto undecodable = [&] {
+    text.resize(start);
+    AppendUndecodable(bytes, count, text);
+  };
   size_t produced = 0;  // bytes of the whole conversion
   size_t i = 0;
   for (; i < count; ++i) {
@@ -151,10 +154,10 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
       out[produced++] = static_cast<unsigned char>(code);
       continue;
     }
-    if (isLow(code)) return Undecodable(bytes, count);
+    if (isLow(code)) return undecodable();
     if (isHigh(code)) {
       const uint32_t low = i + 1 < count ? unit(i + 1) : 0;
-      if (!isLow(low)) return Undecodable(bytes, count);
+      if (!isLow(low)) return undecodable();
       if (produced + 4 > kOutputSpace) break;
       code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
       out[produced++] = static_cast<unsigned char>(0xF0 | (code >> 18));
@@ -173,13 +176,7 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
       out[produced++] = static_cast<unsigned char>(0x80 | (code & 0x3F));
     }
   }
-  std::string text;
-  if (out == shortText) {
-    text.assign(reinterpret_cast<const char*>(shortText), produced);
-  } else {
-    longText.resize(produced);
-    text = std::move(longText);
-  }
+  text.resize(start + produced);
 
   // The text ends at a zero unit, but the units after it still have to convert (into
   // output space that the NULs use up) or the whole text is undecodable.
@@ -187,9 +184,9 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
     for (; i < count; ++i) {
       const uint32_t code = unit(i);
       size_t length = code < 0x80 ? 1 : code < 0x800 ? 2 : 3;
-      if (isLow(code)) return Undecodable(bytes, count);
+      if (isLow(code)) return undecodable();
       if (isHigh(code)) {
-        if (!isLow(i + 1 < count ? unit(i + 1) : 0)) return Undecodable(bytes, count);
+        if (!isLow(i + 1 < count ? unit(i + 1) : 0)) return undecodable();
         length = 4;
         ++i;
       }
@@ -197,7 +194,6 @@ std::string Utf16BytesToString(const unsigned char* bytes, size_t count) {
       produced += length;
     }
   }
-  return text;
 }
 
 }  // namespace tonix_summary

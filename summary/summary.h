@@ -74,13 +74,16 @@ struct MlucRecord {
   uint16_t country = 0;
   uint32_t length = 0;  // bytes of UTF-16 text in the tag
   uint32_t offset = 0;  // from the start of the tag
-  std::string text;     // UTF-8; empty when the text lies outside the tag
+  // The UTF-8 text in DescMluc::texts, where a 0 byte follows it; empty (0 bytes at 0) when
+  // the text lies outside the tag.
+  uint32_t textAt = 0;
+  uint32_t textSize = 0;
 };
 
 // The parts of a textDescriptionType. The Unicode and ScriptCode parts must be whole for the
 // tag to parse, but nothing returns them, so they only point into the tag's bytes.
 struct DescDesc {
-  std::string ascii;                      // every stored byte, the terminating NUL included
+  std::string ascii;  // every stored byte, the terminating NUL included
   uint32_t unicodeLanguage = 0;
   const unsigned char* unicode = nullptr;  // big-endian units, the terminating zero unit included
   uint32_t unicodeUnits = 0;
@@ -89,13 +92,21 @@ struct DescDesc {
   uint8_t scriptCount = 0;
 };
 
-using DescMluc = std::vector<MlucRecord>;
+// The records of a multiLocalizedUnicodeType and their texts, which share one buffer: a
+// description in thirty languages costs two allocations, not thirty.
+struct DescMluc {
+  std::vector<MlucRecord> records;
+  std::string texts = std::string(1, '\0');  // starts with the empty text
 
-// The UTF-8 form of the `count` big-endian UTF-16 units at `bytes`, up to the first zero
-// unit. The conversion has 64 KiB of output space; a longer text is cut at the last whole
-// character that fits. Text that is not valid UTF-16 (a broken surrogate pair) is given
-// unit by unit instead: each unit below 256 as that byte, any other as '?'.
-std::string Utf16BytesToString(const unsigned char* bytes, size_t count);
+  size_t size() const { return records.size(); }
+  const char* Text(const MlucRecord& record) const { return texts.data() + record.textAt; }
+};
+
+// Appends to `out` the UTF-8 form of the `count` big-endian UTF-16 units at `bytes`, up to
+// the first zero unit. The conversion has 64 KiB of output space; a longer text is cut at
+// the last whole character that fits. Text that is not valid UTF-16 (a broken surrogate
+// pair) is given unit by unit instead: each unit below 256 as that byte, any other as '?'.
+void AppendUtf16(const unsigned char* bytes, size_t count, std::string& out);
 
 TonixHeader ParseHeader(const unsigned char* bytes);
 bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc);
