@@ -104,6 +104,9 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
     if (uint64_t(count) * kMlucRecordSize > in.left()) throw ParseError(kNotEnoughBytes);
     DescMluc parsed;
     parsed.records.reserve(count);
+    // Texts that do not share their units take at most 3 bytes of UTF-8 for 2 of UTF-16,
+    // and a 0 byte each: room for them all at once, within the budget below.
+    parsed.texts.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t{length} * 3 / 2 + count + 1, kMinTextBudget)));
     const uint64_t budget = std::max<uint64_t>(length, kMinTextBudget);
     uint64_t used = 0;
     for (uint32_t i = 0; i < count; ++i) {
