@@ -26,12 +26,18 @@ bool ReadCurveSet(CPxlBodyReader& body, uint64_t offset, CPxlCurveSet& set) {
     icTagTypeSignature type = 0;
     const uint64_t start = body.Offset();
     if (!body.Read32(&type, 1) || !body.Seek(start)) return false;
-    if (type != icSigCurveType && type != icSigParametricCurveType) return false;
+    if (type != icSigCurveType && type != icSigParametricCurveType) {
+      icNoteReadFailure("a curve of the table is neither 'curv' nor 'para'");
+      return false;
+    }
     std::unique_ptr<CPxlTag> tag(CPxlTag::Create(type));
     auto* curve = dynamic_cast<CPxlCurve*>(tag.get());
     if (curve == nullptr || !curve->Read(static_cast<unsigned>(body.Left()), body.Stream())) return false;
     auto* parametric = dynamic_cast<CPxlTagParametricCurve*>(curve);
-    if (parametric != nullptr && CPxlTagParametricCurve::ParamCount(parametric->GetFunctionType()) == 0) return false;
+    if (parametric != nullptr && CPxlTagParametricCurve::ParamCount(parametric->GetFunctionType()) == 0) {
+      icNoteReadFailure("a parametric curve of the table has an unknown function type");
+      return false;
+    }
     tag.release();
     set[i].reset(curve);
   }
@@ -74,16 +80,23 @@ bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
   if (size < kHeadSize || !body.ReadHead(type, m_nReserved) || type != GetType()) return false;
   if (!body.Read8(counts, 2) || !body.Read16(&m_nReservedWord, 1) || !body.Read32(offsets, kElements)) return false;
   for (icUInt32Number offset : offsets) {
-    if (offset >= size) return false;
+    if (offset >= size) {
+      icNoteReadFailure("an element offset lies outside the tag");
+      return false;
+    }
   }
   const icUInt8Number inputs = counts[0], outputs = counts[1];
-  if (inputs == 0 || inputs > CPxlCLUT::kMaxInputs || outputs == 0) return false;
+  if (inputs == 0 || inputs > CPxlCLUT::kMaxInputs || outputs == 0) {
+    icNoteReadFailure("the channel counts are outside 1 to 16 inputs and 1 output or more");
+    return false;
+  }
   Init(inputs, outputs);
 
   if (offsets[kCurvesB] != 0 && !ReadCurveSet(body, offsets[kCurvesB], *NewCurvesB())) return false;
   if (offsets[kMatrix] != 0) {
     icS15Fixed16Number values[12];
     if (uint64_t{offsets[kMatrix]} + kMatrixSize > size || !body.Seek(offsets[kMatrix]) || !body.Read32(values, 12)) {
+      icNoteReadFailure("the matrix runs past the end of the tag");
       return false;
     }
     CPxlMatrix* matrix = NewMatrix();

@@ -17,6 +17,7 @@ bool CPxlTagTextDescription::Read(unsigned int size, CPxlIO* stream) {
   if (stream == nullptr) return false;
   CPxlBodyReader body(stream, size);
   if (size < kMinSize || !body.IsValid()) {
+    icNoteReadFailure("the body is shorter than the smallest textDescriptionType");
     SetText(nullptr);
     return false;
   }
@@ -47,9 +48,16 @@ bool CPxlTagTextDescription::Read(unsigned int size, CPxlIO* stream) {
   if (!body.ReadArray(m_Unicode, unicodeHead[1])) return false;
 
   if (!body.Read16(&m_nScriptCode, 1) || !body.Read8(&m_nScriptSize, 1)) return false;
-  if (m_nScriptSize > kScriptDataSize || m_nScriptSize > body.Left()) return false;
+  if (m_nScriptSize > kScriptDataSize || m_nScriptSize > body.Left()) {
+    icNoteReadFailure("the ScriptCode count exceeds its 67 bytes or the body");
+    return false;
+  }
   // The 67 bytes may run past the tag's end; only the stream must supply them.
-  return stream->Read8(m_szScriptText, kScriptDataSize) == static_cast<int>(kScriptDataSize);
+  if (stream->Read8(m_szScriptText, kScriptDataSize) != static_cast<int>(kScriptDataSize)) {
+    icNoteReadFailure("the 67 bytes of the ScriptCode part run past the end of the image");
+    return false;
+  }
+  return true;
 }
 
 bool CPxlTagTextDescription::Write(CPxlIO* stream) {

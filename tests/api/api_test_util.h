@@ -6,6 +6,7 @@
 #include <nettle/md5.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,16 @@ inline std::vector<unsigned char> IdDigestOf(std::vector<unsigned char> image) {
   std::vector<unsigned char> id(16, 0);
   md5_digest(&md5, id.size(), id.data());
   return id;
+}
+
+// Why this thread's last TonixOpen or TonixCreateWithBytes failed ("" after a success).
+inline std::string ReadFailure() {
+  int bytes = 0;
+  EXPECT_EQ(TonixGetReadFailureSize(&bytes), TONIX_OK);
+  std::string text(static_cast<size_t>(bytes), '\0');
+  EXPECT_EQ(TonixGetReadFailure(&text[0], bytes), TONIX_OK);
+  text.resize(std::strlen(text.c_str()));
+  return text;
 }
 
 }  // namespace tonix_test

@@ -24,13 +24,18 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Profiles that do not open, by file name, with the reason.
+// Profiles that do not open, by file name, with the reason the library gives.
 const std::map<std::string, std::string> kRefused = {
-    {"LStar-RGB.icc", "the Unicode part of its 'desc' runs past the tag and the file"},
+    // The 67 bytes of the ScriptCode part of its 'desc' run past the tag and the file.
+    {"LStar-RGB.icc",
+     "'desc' at offset 972: the body does not read as 'desc': the 67 bytes of the ScriptCode part run past the end "
+     "of the image"},
     // A matrix has three M curves after it; these 'B2A0' tags (lutBtoAType, 3 inputs, 1 output)
     // put the M curves at 32 and the matrix at 48, where the second curve would be.
-    {"Crayons.icc", "its 'B2A0' puts the matrix where the second M curve lies"},
-    {"x11-colors.icc", "its 'B2A0' puts the matrix where the second M curve lies"},
+    {"Crayons.icc",
+     "'B2A0' at offset 5332: the body does not read as 'mBA ': a curve of the table is neither 'curv' nor 'para'"},
+    {"x11-colors.icc",
+     "'B2A0' at offset 5080: the body does not read as 'mBA ': a curve of the table is neither 'curv' nor 'para'"},
 };
 
 // Every way in which a saved image may differ from the original.
@@ -548,6 +553,7 @@ TEST(RealWorldRoundTrip, ProfilesSaveAsTheyWereUpToNamedNormalisations) {
     const auto reason = kRefused.find(FileName(profile));
     if (reason != kRefused.end() && !profile.generated) {
       EXPECT_EQ(h.rc(), TONIX_ERR_FAILED) << "listed as refused: " << reason->second;
+      EXPECT_EQ(ReadFailure(), reason->second);
       ++refused;
       continue;
     }

@@ -625,15 +625,6 @@ TEST(Reports, RefusedArguments) {
   EXPECT_EQ(TonixGetReadFailureSize(nullptr), TONIX_ERR_FAILED);
 }
 
-std::string ReadFailure() {
-  int bytes = 0;
-  EXPECT_EQ(TonixGetReadFailureSize(&bytes), TONIX_OK);
-  std::string text(static_cast<size_t>(bytes), '\0');
-  EXPECT_EQ(TonixGetReadFailure(&text[0], bytes), TONIX_OK);
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
-
 TEST(Reports, ReadFailureOfTheLastCreateOrOpen) {
   TempDir dir;
   std::vector<unsigned char> image = BaseImage(4);
