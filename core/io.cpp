@@ -26,37 +26,37 @@ uint64_t ByteSwap(uint64_t v) {
   return __builtin_bswap64(v);
 }
 
-// Reads `count` values of type T with one Read8 and converts the complete ones from
-// big-endian into host order in one tight loop.
+// Swaps `whole` values of type T from big-endian at `in` into host order at `out` (which may
+// be `in` itself).
+template <class T>
+void SwapValues(unsigned char* out, const unsigned char* in, int whole) {
+  constexpr size_t width = sizeof(T);
+  for (int i = 0; i < whole; ++i) {
+    T v;
+    std::memcpy(&v, in + static_cast<size_t>(i) * width, width);
+    v = ByteSwap(v);
+    std::memcpy(out + static_cast<size_t>(i) * width, &v, width);
+  }
+}
+
+// Reads `count` values of type T and converts the complete ones from big-endian into host
+// order: straight from a stream in memory, in one pass, or with one Read8 and a pass in place.
 template <class T>
 int ReadGroups(CPxlIO* io, void* values, int count) {
   constexpr int width = sizeof(T);
   if (count <= 0 || count > INT_MAX / width) return 0;
+  unsigned char* out = static_cast<unsigned char*>(values);
   int got = 0;
   if (const unsigned char* in = io->TakeBytes(count * width, &got)) {
-    // From memory: each value is swapped on its way, in one pass.
     const int whole = got / width;
-    unsigned char* out = static_cast<unsigned char*>(values);
-    for (int i = 0; i < whole; ++i) {
-      T v;
-      std::memcpy(&v, in + static_cast<size_t>(i) * width, width);
-      v = ByteSwap(v);
-      std::memcpy(out + static_cast<size_t>(i) * width, &v, width);
-    }
+    SwapValues<T>(out, in, whole);
     std::memcpy(out + static_cast<size_t>(whole) * width, in + static_cast<size_t>(whole) * width, got % width);
     return whole;
   }
   got = io->ReadBytes(values, count * width);
   if (got < 0 || got > count * width) return 0;  // a stream never reports more than asked
-  int whole = got / width;
-  unsigned char* bytes = static_cast<unsigned char*>(values);
-  for (int i = 0; i < whole; ++i) {
-    T v;
-    std::memcpy(&v, bytes + static_cast<size_t>(i) * width, width);
-    v = ByteSwap(v);
-    std::memcpy(bytes + static_cast<size_t>(i) * width, &v, width);
-  }
-  return whole;
+  SwapValues<T>(out, out, got / width);
+  return got / width;
 }
 
 // Bytes converted at a time on the way to or from the stream: every bulk conversion below
