@@ -53,7 +53,7 @@ int ReadGroups(CPxlIO* io, void* values, int count) {
     std::memcpy(out + static_cast<size_t>(whole) * width, in + static_cast<size_t>(whole) * width, got % width);
     return whole;
   }
-  got = io->ReadBytes(values, count * width);
+  got = io->Read8(values, count * width);
   if (got < 0 || got > count * width) return 0;  // a stream never reports more than asked
   SwapValues<T>(out, out, got / width);
   return got / width;
@@ -104,7 +104,7 @@ int ReadSamples(CPxlIO* io, float* out, int count, float scale) {
   int done = 0;
   while (done < count) {
     const int n = count - done < perChunk ? count - done : perChunk;
-    got = io->ReadBytes(chunk, n * width);
+    got = io->Read8(chunk, n * width);
     const int whole = got < 0 ? 0 : got / width;
     for (int i = 0; i < whole; ++i) out[done + i] = static_cast<float>(ByteSwap(chunk[i])) / scale;
     done += whole;
@@ -194,16 +194,6 @@ bool CPxlIO::Sync32(unsigned int base) {
   uint64_t target = ((static_cast<uint64_t>(position) + 3 - rem) & ~uint64_t{3}) + rem;
   if (target > INT_MAX) return false;
   return Seek(static_cast<int>(target), icSeekSet) == static_cast<int>(target);
-}
-
-int CPxlIO::ReadBytes(void* buffer, int count) {
-  if (m_pMem == nullptr) return Read8(buffer, count);
-  if (count <= 0) return 0;
-  uint32_t n = m_nMemLength - m_nMemPos;
-  if (static_cast<uint32_t>(count) < n) n = static_cast<uint32_t>(count);
-  std::memcpy(buffer, m_pMem + m_nMemPos, n);
-  m_nMemPos += n;
-  return static_cast<int>(n);
 }
 
 bool CPxlIO::HoldsSlow(uint64_t count) {

@@ -43,9 +43,8 @@ class CPxlIO {
     return HoldsSlow(count);
   }
 
-  // Tell and GetLength, without a virtual call for a stream whose bytes are in memory.
+  // Tell, without a virtual call for a stream whose bytes are in memory.
   int Position() { return m_pMem != nullptr ? static_cast<int>(m_nMemPos) : Tell(); }
-  int Length() { return m_pMem != nullptr ? static_cast<int>(m_nMemLength) : GetLength(); }
   // Seek(offset, icSeekSet), the same way, for a place inside the bytes.
   int SeekTo(int offset) {
     if (m_pMem != nullptr && offset >= 0 && static_cast<uint32_t>(offset) <= m_nMemLength) {
@@ -54,8 +53,6 @@ class CPxlIO {
     }
     return Seek(offset, icSeekSet);
   }
-  // Read8, the same way: a profile reader makes thousands of small reads.
-  int ReadBytes(void* buffer, int count);
   // For a stream in memory: the next `count` bytes (fewer at the end, their number in *got),
   // read in place; null for any other stream, which has not moved then.
   const unsigned char* TakeBytes(int count, int* got) {

@@ -158,9 +158,7 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
     const char* reason = icReadFailureReason();
     std::string text = "the body does not read as " + icSigText(type);
     if (reason != nullptr) text += std::string(": ") + reason;
-    Fail(entry.sig, entry.offset, "");
-    m_failure.reason = std::move(text);
-    return false;
+    return fail(text.c_str());
   }
 
   // Lookup-table and named-colour tags learn the colour spaces their signature gives them.
