@@ -1,7 +1,9 @@
 #include "core/validate.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char* icSeverityName(icSeverity severity) {
   switch (severity) {
@@ -74,10 +76,18 @@ void icAppendIndented(std::string& text, const std::string& block, int spaces) {
 }
 
 std::string icNumberText(double value) {
-  char text[32];
+  char text[64];
   for (int digits = 1; digits <= 17; ++digits) {
     std::snprintf(text, sizeof text, "%.*g", digits, value);
     if (std::strtod(text, nullptr) == value) break;
+  }
+  // A number of ordinary size reads better without an exponent: 160, not 1.6e+02.
+  const double magnitude = std::fabs(value);
+  if (std::strchr(text, 'e') != nullptr && magnitude >= 1e-4 && magnitude < 1e15) {
+    for (int decimals = 0; decimals <= 20; ++decimals) {
+      std::snprintf(text, sizeof text, "%.*f", decimals, value);
+      if (std::strtod(text, nullptr) == value) break;
+    }
   }
   return text;
 }
