@@ -3,13 +3,13 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <nettle/md5.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "support/id_digest.h"
 #include "support/test_support.h"
 #include "tonix.h"
 
@@ -88,20 +88,6 @@ inline std::vector<unsigned char> Words(std::initializer_list<uint32_t> words) {
     for (int i = 3; i >= 0; --i) bytes.push_back(static_cast<unsigned char>(w >> (8 * i)));
   }
   return bytes;
-}
-
-// The profile identifier as defined, computed here independently of the library: the MD5
-// digest of the image with the flags, the rendering intent and the identifier taken as zero.
-inline std::vector<unsigned char> IdDigestOf(std::vector<unsigned char> image) {
-  std::fill(image.begin() + 44, image.begin() + 48, 0);
-  std::fill(image.begin() + 64, image.begin() + 68, 0);
-  std::fill(image.begin() + 84, image.begin() + 100, 0);
-  md5_ctx md5;
-  md5_init(&md5);
-  md5_update(&md5, image.size(), image.data());
-  std::vector<unsigned char> id(16, 0);
-  md5_digest(&md5, id.size(), id.data());
-  return id;
 }
 
 // Why this thread's last TonixOpen or TonixCreateWithBytes failed ("" after a success).
