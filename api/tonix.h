@@ -6,6 +6,11 @@
  * from 1 upward. Calls on different profiles may run at the same time on any threads; calls
  * on one profile from several threads are serialised by the library, each call whole. The
  * library starts no threads. No function throws.
+ *
+ * A function that takes a profile handle gives TONIX_ERR_HANDLE when no open profile has it
+ * (some refuse a null pointer or a bad value first, as their comments say), and every
+ * function that returns a code gives TONIX_ERR_FAILED when memory runs out. The comment at the
+ * head of each family below lists the other codes its functions give.
  */
 #ifndef TONIX_H
 #define TONIX_H
@@ -55,7 +60,12 @@ typedef uint32_t icColorSpaceSignature;
 
 /* ---- Registry and lifecycle ---------------------------------------------------------- */
 
-/* The library version, 0x01030001. */
+/* TONIX_ERR_FAILED: a null `handle`, `path` or `buffer`, a negative size, bytes or a file that
+ * do not read as a profile, a file that does not open or cannot be saved, a buffer too small
+ * for the image, or no handle left to issue. TonixAllClose always gives TONIX_OK. */
+
+/* The library version as one number 0xMMmmpppp: major, minor and patch number (1.2.3 reads
+ * 0x01020003). Returns the number, not a code. */
 TONIX_API int TonixLibVersion(void);
 /* A new profile with a default header (version 4.0, PCS 'Lab ', creation time now). */
 TONIX_API int TonixCreate(int* handle);
@@ -75,6 +85,12 @@ TONIX_API int TonixClose(int handle);
 TONIX_API int TonixAllClose(void);
 
 /* ---- Header fields and tag directory ------------------------------------------------- */
+
+/* TONIX_ERR_FAILED: a null output (checked before the handle); the getters of the flags, the
+ * attributes, the illuminant and the tag information (TonixGetTagInfo,
+ * TonixGetTagTypeByTagIndex) skip null outputs instead. TONIX_ERR_VALUE: a version that
+ * TonixSetVersion does not take. TONIX_ERR_NO_TAG: a tag index outside the directory, or a
+ * signature that no tag has (TonixDeleteTag gives TONIX_OK for it). */
 
 TONIX_API int TonixGetSize(int h, int* size);
 TONIX_API int TonixSetCMMType(int h, int sig);
@@ -124,13 +140,18 @@ TONIX_API int TonixDeleteTag(int h, int sig);
 /* ---- Text tag accessors -------------------------------------------------------------- */
 
 /* A file may store one body for several tags ('desc' and 'dmdd', say). Editing a text through
- * one signature changes only what that signature reads; the others keep the shared body. */
+ * one signature changes only what that signature reads; the others keep the shared body.
+ *
+ * TONIX_ERR_FAILED: a null `text` of a setter, a null `buffer` of a version 2 getter or a
+ * by-language getter, or a null `count` (checked before the handle). TONIX_ERR_NO_TAG: no
+ * tag; for the localised texts also a tag of another type, no record with the codes, or an
+ * index outside the records. TONIX_ERR_TAG_TYPE: a version 2 getter meets a tag of another
+ * type. A setter replaces a tag of another type instead of failing. */
 
 /* Version 2 copyright (textType) and description (textDescriptionType): plain byte strings.
- * A setter replaces a tag of another type; TonixV2SetDESCtag sets the ASCII part and keeps
- * an existing tag's Unicode and ScriptCode parts. A getter copies the text and its 0 byte
- * into `buffer`, which must have room for them; a tag of another type gives
- * TONIX_ERR_TAG_TYPE. */
+ * TonixV2SetDESCtag sets the ASCII part and keeps an existing tag's Unicode and ScriptCode
+ * parts. A getter copies the text and its 0 byte into `buffer`, which must have room for
+ * them. */
 TONIX_API int TonixV2SetCPRTtag(int h, const char* text);
 TONIX_API int TonixV2GetCPRTtag(int h, char* buffer);
 TONIX_API int TonixV2SetDESCtag(int h, const char* text);
@@ -140,12 +161,11 @@ TONIX_API int TonixV2GetDESCtag(int h, char* buffer);
  * 'dscm' in either version. Languages and countries are two letters, the first in the high
  * byte ('en' = 0x656E, 'US' = 0x5553). Text is passed as UTF-8 of any length and stored as
  * UTF-16, characters outside the Basic Multilingual Plane as surrogate pairs; a text that is
- * not valid UTF-8 is stored byte by byte (each byte one unit). A setter replaces the text of the record with the same codes or
- * appends a record, and replaces a tag of another type. Buffers receive UTF-8 and a 0 byte:
- * room for 3 bytes per stored unit plus 1. TONIX_ERR_NO_TAG: no tag, a tag of another
- * type, no record with the codes, or an index outside the records. In the by-index
- * getters every output may be null. Deleting codes that no record has is not an error;
- * the tag stays when its last record is deleted. */
+ * not valid UTF-8 is stored byte by byte (each byte one unit). A setter replaces the text of
+ * the record with the same codes or appends a record. Buffers receive UTF-8 and a 0 byte:
+ * room for 3 bytes per stored unit plus 1. In the by-index getters every output may be null.
+ * Deleting codes that no record has is not an error; the tag stays when its last record is
+ * deleted. */
 TONIX_API int TonixV4SetDESCtag(int h, uint16_t language, uint16_t country, const char* text);
 TONIX_API int TonixV4SetCPRTtag(int h, uint16_t language, uint16_t country, const char* text);
 TONIX_API int TonixSetDSCMtag(int h, uint16_t language, uint16_t country, const char* text);
@@ -165,8 +185,7 @@ TONIX_API int TonixV4DeleteCPRTtag(int h, uint16_t language, uint16_t country);
 /* Additions to the original interface: one size query per text getter family. The getters
  * above take a buffer without its size; a size query stores in *bytes the number of bytes its
  * getter writes for the same arguments, the final 0 byte included, so that the caller can
- * allocate exactly. It gives the result code its getter gives for the same arguments (no tag,
- * a tag of another type, no record with the codes, an index outside the records), and
+ * allocate exactly. It gives the result code its getter gives for the same arguments, and
  * TONIX_ERR_FAILED for a null `bytes` (checked before the handle) or a size beyond INT_MAX.
  * *bytes is left as it was on failure. */
 
@@ -186,6 +205,10 @@ TONIX_API int TonixV4GetCPRTtagSizeByIndex(int h, int index, int* bytes);
 TONIX_API int TonixGetDSCMtagSizeByIndex(int h, int index, int* bytes);
 
 /* ---- Colorimetric and numeric tag accessors ------------------------------------------ */
+
+/* TONIX_ERR_VALUE: a value a setter refuses (below). TONIX_ERR_FAILED: a null `matrix`
+ * (checked before the handle). TONIX_ERR_NO_TAG: a getter finds no tag, or an XYZType tag
+ * without entries; TONIX_ERR_TAG_TYPE: it finds a tag of another type. */
 
 /* Colorants, media white and black point and luminance (XYZType). Each setter replaces the
  * tag by a one-entry XYZType tag. Values must be finite, and except for luminance X and Z
@@ -217,6 +240,12 @@ TONIX_API int TonixGetCHADtag(int h, double matrix[9]);
 TONIX_API int TonixSetVCGTTagLiner(int h);
 
 /* ---- Tone curve accessors ------------------------------------------------------------ */
+
+/* TONIX_ERR_VALUE: a curve a setter refuses; TONIX_ERR_FAILED: missing values or parameters
+ * (both checked before the handle). A getter that finds no tag, or not the kind of curve it
+ * reads, gives TONIX_ERR_NO_TAG (never TONIX_ERR_TAG_TYPE); TONIX_ERR_FAILED answers a null
+ * required output, a tag of a third type in the Info functions and a parametric curve of an
+ * unknown function type; TONIX_ERR_INDEX a parameter index outside the curve. */
 
 /* The tone curves of a display profile: 'rTRC', 'gTRC' and 'bTRC'. Each operation comes in
  * a Red, a Green and a Blue form that act alike on their own tag. A curve is an identity, a
@@ -300,7 +329,19 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
  *
  * Channel tables and the 3x3 matrix (9 values by rows) belong to lut8 and lut16 tags: an
  * input or output table of a lut8 tag has 256 entries; `values` of a getter holds the count
- * that the Num function reports. */
+ * that the Num function reports.
+ *
+ * TONIX_ERR_NO_TAG: no tag under the signature. A tag that is no lookup table (and, for the
+ * channel-table and matrix functions, a lutAtoB or lutBtoA tag) gives TONIX_ERR_NO_TAG in the
+ * CLUT-entry getters, the Num...Entries getters, GetInputChannelEntry and GetMatrix, and
+ * TONIX_ERR_FAILED in every other function; TagInfo still reports its type. TagBasic, which
+ * looks at no tag, gives TONIX_ERR_FAILED for a type that names no lookup table. Then:
+ * TONIX_ERR_FAILED for a null required pointer (of TagInfo only `type`; for TagBasic
+ * `gridPoints` of a lut8 or lut16 tag); TONIX_ERR_VALUE for counts, grid sizes or a precision
+ * outside their ranges (above), a CLUT of more samples than a tag holds, or a table length the
+ * type does not take; TONIX_ERR_NO_TAG for a CLUT function on a tag without a CLUT or a table
+ * slot that holds no table; TONIX_ERR_INDEX for a CLUT entry, channel or table entry outside
+ * its table. */
 /* BEGIN GENERATED LOOKUP-TABLE TAG PROTOTYPES: made from api/lut_families.h; TONIX_UPDATE_HEADER=1 rewrites them. */
 TONIX_API int TonixSetAToB0TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
 TONIX_API int TonixGetAToB0TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
@@ -448,15 +489,18 @@ TONIX_API int TonixGetGamutTagMatrixInLutType(int h, double* matrix);
 
 /* A new placeholder RGB display profile of version 4.2 (localised texts) or 2.2 (textual
  * ones): display header with CMM and platform 'MSFT', manufacturer and creator 'Vela'; 'desc',
- * dummy colorants, gamma 2.2 curves, 'wtpt' (1, 1, 1), an identity 'chad', the library's
- * copyright notice as 'cprt', and 'lumi' (0, 0.95, 0). Its handle goes to *handle. Returns 1
- * for a null `handle`, the failure code when no profile can be created, else 0. */
+ * dummy colorants, gamma 2.2 curves, the D50 white as 'wtpt', an identity 'chad', the library's
+ * copyright notice as 'cprt', and 'lumi' (0, 0.95, 0). Its handle goes to *handle.
+ * TONIX_ERR_FAILED: a null `handle`, or the profile cannot be made (no handle left to issue);
+ * nothing stays registered then. */
 TONIX_API int TonixV4CreateVelaProfile(int* handle);
 TONIX_API int TonixV2CreateVelaProfile(int* handle);
 
 /* ---- Signature, number-string and chromatic-adaptation utilities ---------------------- */
 
-/* These need no profile. Text functions return `text` (null for a null `text`). */
+/* These need no profile. Text functions return `text` (null for a null `text`). Of the two
+ * adaptation functions, which return a code, only TonixGetChromaticAdaptationTransformsByBradford
+ * fails: TONIX_ERR_FAILED for a null `matrix`. */
 
 /* The signature of the first four characters of `text`, padded with blanks ("RGB" gives
  * 'RGB '); an empty text gives '????'. */
@@ -482,7 +526,7 @@ TONIX_API char* TonixGetPxlCopyright(char* text);
 /* A colour measured on a display (mx, my, mz), less the display's black (bx, by, bz),
  * relative to the luminance of its white (wx, wy, wz) and adapted from that white to D50
  * with the Bradford transform. Each out-pointer is optional. Inputs are not checked: a white
- * with Y = 0 gives infinities or NaNs. Returns TONIX_OK. */
+ * with Y = 0 gives infinities or NaNs. */
 TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
                                                      double mz, double bx, double by, double bz, double wx,
                                                      double wy, double wz);
@@ -496,9 +540,15 @@ TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, do
  * the A curves and the input tables the B curves) and the 3x4 matrix (12 values: 3x3 by rows,
  * then the offsets), by tag word as above and by curve slot A, M or B in the name. A curve is
  * read and set by channel exactly as the tone curves are: identity, gamma, table of samples in
- * [0, 1] or parametric function. TONIX_ERR_TAG_TYPE answers a channel that holds no curve and
- * a tag without a matrix; TONIX_ERR_NO_TAG a slot without curves. A parameter getter writes at
- * most 7 values and refuses a function type other than 0 to 4. */
+ * [0, 1] or parametric function. A parameter getter writes at most 7 values.
+ *
+ * TONIX_ERR_VALUE: a curve a setter refuses; TONIX_ERR_FAILED: missing values or parameters,
+ * or a null `type`, gamma, value, `values` or matrix (all checked before the handle), and a
+ * parametric curve of a function type other than 0 to 4 in a parameter getter.
+ * TONIX_ERR_NO_TAG: no tag, a slot without curves, or a curve of another kind than the getter
+ * reads (a gamma is a one-entry table or a function of type 0). TONIX_ERR_TAG_TYPE: a tag that
+ * is no lookup table, a channel that holds no curve, or no matrix for the matrix getter.
+ * TONIX_ERR_INDEX: a channel outside the slot, or an entry or parameter outside the curve. */
 /* BEGIN GENERATED LOOKUP-TABLE CURVE AND MATRIX PROTOTYPES: made from api/lut_families.h; TONIX_UPDATE_HEADER=1 rewrites them. */
 TONIX_API int TonixGetAToB0TagACurveInfoInLutAtoBType(int h, int channel, int* count, icTagTypeSignature* type);
 TONIX_API int TonixGetAToB0TagACurveGammaInLutAtoBType(int h, int channel, double* gamma);
@@ -817,9 +867,16 @@ typedef enum TonixExtBlackLevelReflection {
 #define TONIX_EXT_VERSION_2_2 0x02020000
 #define TONIX_EXT_VERSION_4_2 0x04020000
 
-/* Measurements that would make the builder's arithmetic not finite (a white whose Y is 0,
- * values that are not finite) and primaries that are linearly dependent give TONIX_ERR_VALUE
- * before anything is written. Otherwise a failure leaves the steps before it done. */
+/* TONIX_ERR_VALUE: measurements that would make the builder's arithmetic not finite (a white
+ * whose Y is 0, values that are not finite), primaries that are linearly dependent, a version
+ * code, record type or function type other than those above, or a colorant or curve that its
+ * tag setter would refuse. TONIX_ERR_FAILED: a null description or output. A call checks all
+ * of its values before it writes anything, so a refused call changes nothing (only memory
+ * running out can stop it between two writes). A getter gives the code of the accessor it
+ * reads through: TONIX_ERR_NO_TAG for a missing tag or a curve the record cannot take (an
+ * identity), TONIX_ERR_TAG_TYPE for an XYZ tag of another type, TONIX_ERR_FAILED for a curve
+ * tag of a third type and the faults of stored curves named at TonixExtGetDisplayData, and
+ * TONIX_ERR_VALUE for a 'chad' that cannot be undone. */
 
 /* The display header: CMM type, platform, model, flags, attributes and rendering intent 0,
  * class 'mntr', colour space 'RGB ', PCS 'XYZ ', creation time now, manufacturer and creator
@@ -868,6 +925,10 @@ TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description,
                                            TonixExtBlackLevelReflection curves, TonixExtDisplayData data);
 
 /* ---- Profile summary reader ---------------------------------------------------------- */
+
+/* No handles here. TONIX_ERR_FAILED: a null summary or required pointer, or a file that does
+ * not summarise; TONIX_ERR_SMALL_BUFFER: a capacity too small (nothing is copied);
+ * TONIX_ERR_INDEX: a record index past the records. */
 
 /* The summary of one profile file: its header, its tag table and its 'desc' and 'dscm'
  * texts, read straight from the file without opening it as a profile. Owned by the library
@@ -960,7 +1021,8 @@ TONIX_API int TonixSummaryGetDscmByIndex(const TonixSummary* summary, uint32_t i
  * not fit, the result is TONIX_ERR_SMALL_BUFFER and nothing is written (not even *worst). Its
  * size query stores in *bytes the bytes the getter writes, the 0 byte included. A null buffer
  * or `bytes`, a negative capacity, a null image or a negative image length give
- * TONIX_ERR_FAILED (checked before the handle); an unknown handle gives TONIX_ERR_HANDLE. */
+ * TONIX_ERR_FAILED (checked before the handle), as do a profile that cannot be laid out as an
+ * image and a size query whose size exceeds INT_MAX. */
 
 /* The worst finding of a report. */
 typedef enum TonixSeverity {
@@ -998,6 +1060,7 @@ TONIX_API int TonixGetReadFailureSize(int* bytes);
 
 /* ---- Display profile builder: functions with C++ linkage ------------------------------ */
 #ifdef __cplusplus
+/* Their result codes are those of the builder above. */
 /* The primaries back from the colorant tags, absolute again (scaled by 'lumi') with the light
  * each channel emits at input 0 (tR, tG, tB, fractions of full output) put back. */
 TONIX_API int TonixExtGetRGB(int profile, double tR, double tG, double tB, colour* red, colour* green,
