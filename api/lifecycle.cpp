@@ -9,10 +9,12 @@
 
 #include "api/registry.h"
 #include "api/reports.h"
+#include "core/version.h"
 
 namespace {
 
-constexpr int kLibVersion = 0x01030001;
+// Major, minor and patch number in one word: 0xMMmmpppp.
+constexpr int kLibVersion = (TONIX_VERSION_MAJOR << 24) | (TONIX_VERSION_MINOR << 16) | TONIX_VERSION_PATCH;
 
 // The handle registry: the registered entries by handle, the next handle to issue, and the
 // lock that guards both. Handles are issued in increasing order, so appending keeps the

@@ -6,10 +6,12 @@
 #include "api/registry.h"
 #include "core/convert.h"
 #include "core/tag.h"
+#include "core/version.h"
 
 namespace {
 
-constexpr char kCopyright[] = "Copyright (C) The Tonix developers. Tonix colour profile library, version 1.3.1.";
+constexpr char kCopyright[] =
+    "Copyright (C) The Tonix developers. Tonix colour profile library, version " TONIX_VERSION_TEXT ".";
 static_assert(sizeof(kCopyright) == 81, "the notice is 80 characters and a zero byte");
 
 // The cone-response matrix of the Bradford transform and its inverse, row-major.

@@ -1,10 +1,13 @@
-// Builds a display profile from example calibration data, saves it, reopens it and prints
-// what a calibration engineer checks: header, tags, white, primaries, black level and curves.
+// Builds a display profile from calibration data (examples/display.json unless another file is
+// named), saves it, reopens it and prints what a calibration engineer checks: header, tags,
+// white, primaries, black level and curves.
+// Usage: tonix_example [OUT.icc] [DATA.json]
 #include <cmath>
 #include <cstdio>
+#include <string>
 
-#include "example_display.h"
 #include "tonix.h"
+#include "tools/calibration.h"
 
 namespace {
 
@@ -28,11 +31,19 @@ double CurveAt(const TonixExtTRC& trc, double x) {
 
 int main(int argc, char** argv) {
   const char* path = argc > 1 ? argv[1] : "display.icc";
-  const TonixExtDisplayData measured = ExampleDisplayData();
+  const char* dataPath = argc > 2 ? argv[2] : TONIX_EXAMPLE_DATA;
+  tonix_tool::Calibration measured;
+  std::string why;
+  if (!tonix_tool::LoadCalibration(dataPath, &measured, &why)) {
+    std::fprintf(stderr, "%s: %s\n", dataPath, why.c_str());
+    return 1;
+  }
 
-  int h = TonixExtCreateDisplayProfile(TONIX_EXT_VERSION_4_2, "Example monitor, D65, 160 cd/m2", nullptr,
-                                       TONIX_EXT_BLACK_LEVEL_ON, TONIX_EXT_BLACK_LEVEL_ON, measured);
-  if (h == 0) return Fail("TonixExtCreateDisplayProfile", TONIX_ERR_FAILED);
+  int h = tonix_tool::BuildDisplayProfile(measured, 4, true, true, &why);
+  if (h == 0) {
+    std::fprintf(stderr, "%s: the builder refused the data: %s\n", dataPath, why.c_str());
+    return 1;
+  }
   int rc = TonixSave(h, path);
   TonixClose(h);
   if (rc != TONIX_OK) return Fail("TonixSave", rc);
@@ -51,8 +62,8 @@ int main(int argc, char** argv) {
   TonixGetDateTime(h, &when);
   TonixGetNumTag(h, &tags);
   std::printf("saved %s (%d bytes) with Tonix 0x%08X\n", path, size, static_cast<unsigned>(TonixLibVersion()));
-  std::printf("  version %.1f, class '%s', colour space '%s', PCS '%s', creator '%s'\n", version,
-              TonixSigToStr(cls, a), TonixSigToStr(space, b), TonixSigToStr(pcs, c), TonixSigToStr(creator, d));
+  std::printf("  version %.1f, class '%s', colour space '%s', PCS '%s', creator '%s'\n", version, TonixSigToStr(cls, a),
+              TonixSigToStr(space, b), TonixSigToStr(pcs, c), TonixSigToStr(creator, d));
   std::printf("  created %04u-%02u-%02u %02u:%02u:%02u UTC\n", when.year, when.month, when.day, when.hours,
               when.minutes, when.seconds);
   char text[256] = {};
@@ -63,8 +74,7 @@ int main(int argc, char** argv) {
     int sig = 0, type = 0, offset = 0, bytes = 0;
     char name[34], typeName[30];
     TonixGetTagInfo(h, i, &sig, &type, &offset, &bytes);
-    std::printf("  %-28s %-30s %5d bytes\n", TonixGetTagSigStr(sig, name), TonixGetTagTypeStr(type, typeName),
-                bytes);
+    std::printf("  %-28s %-30s %5d bytes\n", TonixGetTagSigStr(sig, name), TonixGetTagTypeStr(type, typeName), bytes);
   }
 
   TonixExtDisplayData read{};
@@ -80,8 +90,8 @@ int main(int argc, char** argv) {
   PrintColour("red", read.red);
   PrintColour("green", read.green);
   PrintColour("blue", read.blue);
-  std::printf("black level %.3f %% of white (R %.4f %%, G %.4f %%, B %.4f %%), contrast %.0f:1\n", 100 * bY,
-              100 * bR, 100 * bG, 100 * bB, bY > 0 ? 1 / bY : INFINITY);
+  std::printf("black level %.3f %% of white (R %.4f %%, G %.4f %%, B %.4f %%), contrast %.0f:1\n", 100 * bY, 100 * bR,
+              100 * bG, 100 * bB, bY > 0 ? 1 / bY : INFINITY);
   std::printf("tone curves (output at input 0, 25, 50, 75, 100 %%; effective gamma at 50 %%):\n");
   const char* names[3] = {"red", "green", "blue"};
   const TonixExtTRC* curves[3] = {&read.redTRC, &read.greenTRC, &read.blueTRC};

@@ -1,10 +1,13 @@
-// Calibration data of an example monitor, as a calibration tool would have measured it:
-// colours in cd/m^2 and one 256-entry tone curve per channel.
+// Calibration data of an example monitor, as a calibration tool would have measured it
+// (colours in cd/m^2, one 256-entry tone curve per channel), read from examples/display.json.
 #pragma once
 
-#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "tonix.h"
+#include "tools/calibration.h"
 
 inline colour ExampleColour(double x, double y, double z) {
   colour c{};
@@ -14,27 +17,14 @@ inline colour ExampleColour(double x, double y, double z) {
   return c;
 }
 
-// A 256-entry tone curve that follows a power law with a slight dip in the mid-tones.
-inline TonixExtTRC ExampleCurve(double gamma) {
-  TonixExtTRC trc{};
-  trc.type = TONIX_EXT_TRC_TABLE;
-  for (int i = 0; i < 256; ++i) {
-    double x = i / 255.0;
-    trc.curve.table[i] = std::pow(x, gamma) * (1.0 - 0.02 * x * (1.0 - x));
-  }
-  return trc;
-}
-
+// The example data as the builder's record; throws when the file does not give one.
 inline TonixExtDisplayData ExampleDisplayData() {
-  TonixExtDisplayData data{};
-  data.luminance = 160.0;
-  data.white = ExampleColour(152.1, 160.0, 174.2);
-  data.black = ExampleColour(0.21, 0.22, 0.27);
-  data.red = ExampleColour(66.2, 34.1, 3.3);
-  data.green = ExampleColour(55.9, 113.5, 19.0);
-  data.blue = ExampleColour(29.4, 12.5, 151.4);
-  data.redTRC = ExampleCurve(2.20);
-  data.greenTRC = ExampleCurve(2.18);
-  data.blueTRC = ExampleCurve(2.25);
-  return data;
+  tonix_tool::Calibration calibration;
+  auto data = std::make_unique<TonixExtDisplayData>();
+  std::string why;
+  if (!tonix_tool::LoadCalibration(TONIX_EXAMPLE_DATA, &calibration, &why) ||
+      !tonix_tool::ToDisplayData(calibration, data.get(), &why)) {
+    throw std::runtime_error(TONIX_EXAMPLE_DATA ": " + why);
+  }
+  return *data;
 }

@@ -1,0 +1,65 @@
+// tonix id: the profile identifier (the MD5 digest of the image with the flags, the rendering
+// intent and the identifier itself set to zero) against the one stored; --stamp stores it.
+#include <cstring>
+#include <memory>
+
+#include "tools/commands.h"
+
+namespace tonix_tool {
+
+namespace {
+
+// The identifier's place in the header, and the first version that has one.
+constexpr size_t kIdAt = 84;
+constexpr uint32_t kFirstVersionWithId = 0x02400000;
+
+int RunId(const std::string& path, bool stamp) {
+  std::vector<unsigned char> image;
+  std::string why;
+  ProfileId id{};
+  if (!ReadWholeFile(path, &image, &why) || !ComputeProfileId(image, &id, &why)) {
+    Fail(path, why);
+    return kExitFailure;
+  }
+  const uint32_t version = uint32_t{image[8]} << 24 | uint32_t{image[9]} << 16;
+  const std::string computed = HexText(id.computed, 16);
+  std::string text = path + "\n  computed " + computed + "\n  stored   ";
+  text += id.storedIsZero ? "none" : HexText(id.stored, 16) + (id.matches ? " (matches)" : " (does not match)");
+  text += "\n";
+  if (!stamp) {
+    Print(text);
+    return id.storedIsZero || id.matches ? kExitOk : kExitProblem;
+  }
+  if (version < kFirstVersionWithId) {
+    Fail(path, "version " + VersionText(version) + " has no profile ID (it came with version 2.4)");
+    return kExitFailure;
+  }
+  if (id.matches) {
+    Print(text + "  already stamped\n");
+    return kExitOk;
+  }
+  std::memcpy(&image[kIdAt], id.computed, sizeof id.computed);
+  if (!WriteFileSafely(path, image.data(), image.size(), &why)) {
+    Fail(path, why);
+    return kExitFailure;
+  }
+  Print(text + "  stamped " + computed + "\n");
+  return kExitOk;
+}
+
+}  // namespace
+
+void AddIdCommand(CLI::App& app, int* status) {
+  CLI::App* command = app.add_subcommand(
+      "id",
+      "Compute a profile's ID (the MD5 digest of the profile with its flags, rendering intent and ID zeroed) and "
+      "compare it with the stored one. Exit status 1 when they differ.");
+  auto file = std::make_shared<std::string>();
+  auto stamp = std::make_shared<bool>(false);
+  command->add_option("FILE", *file, "The profile")->required();
+  command->add_flag("--stamp", *stamp,
+                    "Store the computed ID in the profile's header (version 2.4 or later), replacing the file safely");
+  command->callback([=] { *status = RunId(*file, *stamp); });
+}
+
+}  // namespace tonix_tool

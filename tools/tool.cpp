@@ -1,0 +1,325 @@
+#include "tools/tool.h"
+
+#include <fcntl.h>
+#include <nettle/md5.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace tonix_tool {
+
+namespace {
+
+uint32_t Big32(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+bool IsProfileName(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  return ext == ".icc" || ext == ".icm";
+}
+
+// Header fields the identifier leaves out: flags, rendering intent and the identifier.
+constexpr size_t kFlagsAt = 44, kIntentAt = 64, kIdAt = 84;
+
+}  // namespace
+
+std::string VersionText() {
+  unsigned v = static_cast<unsigned>(TonixLibVersion());
+  return "tonix " + std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." + std::to_string(v & 0xFFFF);
+}
+
+void Fail(const std::string& file, const std::string& reason) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "tonix: %s: %s\n", file.c_str(), reason.c_str());
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *why = ErrnoText("cannot open");
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
+    ::close(fd);
+    return false;
+  }
+  bytes->clear();
+  unsigned char chunk[65536];
+  for (;;) {
+    ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      *why = ErrnoText("cannot read");
+      ::close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    bytes->insert(bytes->end(), chunk, chunk + got);
+  }
+  ::close(fd);
+  return true;
+}
+
+std::string WhyNotOpened(const std::string& path) {
+  Profile profile;
+  std::string why;
+  return OpenProfile(path, &profile, &why) ? "" : why;
+}
+
+std::vector<std::string> ExpandProfilePaths(const std::vector<std::string>& args, bool* failed) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> paths;
+  for (const std::string& arg : args) {
+    std::error_code ec;
+    if (!fs::is_directory(arg, ec)) {
+      paths.push_back(arg);
+      continue;
+    }
+    std::vector<std::string> found;
+    fs::recursive_directory_iterator it(arg, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+      if (IsProfileName(it->path()) && it->is_regular_file(ec)) found.push_back(it->path().string());
+    }
+    if (ec) {
+      Fail(arg, "cannot read the folder: " + ec.message());
+      *failed = true;
+    }
+    std::sort(found.begin(), found.end());
+    paths.insert(paths.end(), found.begin(), found.end());
+  }
+  return paths;
+}
+
+std::string SigText(uint32_t sig) {
+  std::string text;
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    unsigned c = (sig >> shift) & 0xFF;
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
+      text += static_cast<char>(c);
+    } else {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      text += escaped;
+    }
+  }
+  return text;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      quoted += escaped;
+    } else {
+      quoted += static_cast<char>(c);
+    }
+  }
+  return quoted + "\"";
+}
+
+bool OpenProfile(const std::string& path, Profile* profile, std::string* why) {
+  if (TonixOpen(path.c_str(), profile->out()) == TONIX_OK) return true;
+  if (!ReadLibraryText(TonixGetReadFailureSize, TonixGetReadFailure, why) || why->empty()) *why = "does not read";
+  return false;
+}
+
+bool SaveProfile(int handle, const std::string& path, std::string* why) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path folder = fs::path(path).parent_path();
+  if (fs::is_directory(path, ec)) {
+    *why = "is a folder";
+  } else if (!folder.empty() && !fs::is_directory(folder, ec)) {
+    *why = fs::exists(folder, ec) ? "'" + folder.string() + "' is not a folder"
+                                  : "folder '" + folder.string() + "' does not exist";
+  } else if (TonixSave(handle, path.c_str()) != TONIX_OK) {
+    *why = ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0 ? ErrnoText("cannot write")
+                                                                      : "cannot save the profile";
+  } else {
+    return true;
+  }
+  return false;
+}
+
+const char* ClassName(uint32_t sig) {
+  switch (sig) {
+    case 0x73636E72:
+      return "input";  // 'scnr'
+    case 0x6D6E7472:
+      return "display";  // 'mntr'
+    case 0x70727472:
+      return "output";  // 'prtr'
+    case 0x6C696E6B:
+      return "device link";  // 'link'
+    case 0x73706163:
+      return "colour space";  // 'spac'
+    case 0x61627374:
+      return "abstract";  // 'abst'
+    case 0x6E6D636C:
+      return "named colour";  // 'nmcl'
+    default:
+      return "";
+  }
+}
+
+std::string VersionText(uint32_t stored) {
+  return std::to_string(stored >> 24) + "." + std::to_string((stored >> 20) & 0xF) + "." +
+         std::to_string((stored >> 16) & 0xF);
+}
+
+std::string HexText(const unsigned char* bytes, size_t count) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xF];
+  }
+  return text;
+}
+
+bool ComputeProfileId(const std::vector<unsigned char>& image, ProfileId* id, std::string* why) {
+  if (image.size() < 128) {
+    *why = "not a profile: " + std::to_string(image.size()) + " bytes, shorter than a profile header";
+    return false;
+  }
+  if (Big32(&image[36]) != 0x61637370) {
+    *why = "not a profile: no 'acsp' signature at byte 36";
+    return false;
+  }
+  if (Big32(&image[0]) != image.size()) {
+    *why = "the header gives a size of " + std::to_string(Big32(&image[0])) + " bytes, the file holds " +
+           std::to_string(image.size());
+    return false;
+  }
+  std::memcpy(id->stored, &image[kIdAt], 16);
+  id->storedIsZero = std::all_of(id->stored, id->stored + 16, [](unsigned char b) { return b == 0; });
+  unsigned char header[128];
+  std::memcpy(header, image.data(), sizeof header);
+  std::memset(header + kFlagsAt, 0, 4);
+  std::memset(header + kIntentAt, 0, 4);
+  std::memset(header + kIdAt, 0, 16);
+  md5_ctx ctx;
+  md5_init(&ctx);
+  md5_update(&ctx, sizeof header, header);
+  md5_update(&ctx, image.size() - sizeof header, image.data() + sizeof header);
+  md5_digest(&ctx, MD5_DIGEST_SIZE, id->computed);
+  id->matches = std::memcmp(id->stored, id->computed, 16) == 0;
+  return true;
+}
+
+Json HeaderJson(const TonixHeader& h) {
+  char date[64];
+  std::snprintf(date, sizeof date, "%04u-%02u-%02uT%02u:%02u:%02uZ", h.year, h.month, h.day, h.hours, h.minutes,
+                h.seconds);
+  return {{"size", h.size},
+          {"cmm", SigText(h.cmmId)},
+          {"version", VersionText(h.version)},
+          {"class", SigText(h.deviceClass)},
+          {"colorSpace", SigText(h.colorSpace)},
+          {"pcs", SigText(h.pcs)},
+          {"created", date},
+          {"platform", SigText(h.platform)},
+          {"flags", h.flags},
+          {"manufacturer", SigText(h.manufacturer)},
+          {"model", h.model},
+          {"attributes", {h.attributes[0], h.attributes[1]}},
+          {"renderingIntent", h.renderingIntent},
+          {"illuminant", {h.illuminant.X, h.illuminant.Y, h.illuminant.Z}},
+          {"creator", SigText(h.creator)},
+          {"profileId", HexText(h.profileID, 16)}};
+}
+
+void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+void PrintJson(const Json& json) { Print(json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"); }
+
+bool WriteText(const std::string& path, const std::string& text, std::string* why) {
+  if (path == "-") {
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+      *why = ErrnoText("cannot write to standard output");
+      return false;
+    }
+    return true;
+  }
+  return WriteFileSafely(path, reinterpret_cast<const unsigned char*>(text.data()), text.size(), why);
+}
+
+bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t size, std::string* why) {
+  namespace fs = std::filesystem;
+  // A link is followed to the file it names, which keeps its mode; a new file gets the umask's.
+  std::string target = path;
+  char resolved[PATH_MAX];
+  struct stat st {};
+  bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
+  if (exists && !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    return false;
+  }
+  fs::path dir = fs::path(target).parent_path();
+  if (dir.empty()) dir = ".";
+  std::string temp = (dir / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    *why = ErrnoText("cannot write");
+    return false;
+  }
+  mode_t mode = 0666;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode &= ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0;
+  for (size_t done = 0; ok && done < size;) {
+    ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0)
+      ok = false;
+    else
+      done += static_cast<size_t>(put);
+  }
+  if (ok) ok = ::fsync(fd) == 0;
+  if (!ok) *why = ErrnoText("cannot write");
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    *why = ErrnoText("cannot write");
+  }
+  if (ok && ::rename(name.data(), target.c_str()) != 0) {
+    ok = false;
+    *why = ErrnoText("cannot replace the file");
+  }
+  if (!ok) {
+    ::unlink(name.data());
+    return false;
+  }
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace tonix_tool

@@ -1,0 +1,124 @@
+// Helpers shared by the commands of the `tonix` tool.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "tonix.h"
+
+namespace tonix_tool {
+
+// JSON objects keep their keys in the order written.
+using Json = nlohmann::ordered_json;
+
+// Exit statuses: success; a problem found in a profile (an error in `check`, an identifier that
+// does not match in `id`); a failure (bad arguments, a file that cannot be read or written).
+constexpr int kExitOk = 0;
+constexpr int kExitProblem = 1;
+constexpr int kExitFailure = 2;
+
+// "tonix <library version>".
+std::string VersionText();
+
+// Prints the one-line error "tonix: <file>: <reason>" to standard error, after what standard
+// output holds so far.
+void Fail(const std::string& file, const std::string& reason);
+
+// The whole file; false with the reason ("cannot open: No such file or directory") otherwise.
+bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* why);
+
+// Why TonixOpen refuses `path`, or "" when it opens.
+std::string WhyNotOpened(const std::string& path);
+
+// The files the arguments name: a file as given, a folder as every profile under it (files
+// ending in .icc or .icm, any case), sorted. A folder that cannot be read gives an error line
+// and sets *failed.
+std::vector<std::string> ExpandProfilePaths(const std::vector<std::string>& args, bool* failed);
+
+// A signature as its four characters ('mntr' gives "mntr"); bytes outside printable ASCII as
+// \xNN.
+std::string SigText(uint32_t sig);
+// A text from a file in double quotes, with quotes, backslashes and control characters
+// escaped (\x1B), so that nothing a file holds can drive the terminal.
+std::string Quoted(const std::string& text);
+// The name of a profile class ("display" for 'mntr'), or "" for an unknown one.
+const char* ClassName(uint32_t sig);
+// The version field as "4.4.0".
+std::string VersionText(uint32_t stored);
+// Lower-case hexadecimal.
+std::string HexText(const unsigned char* bytes, size_t count);
+
+// The profile identifier of a profile image: MD5 over the image with the flags, the rendering
+// intent and the identifier itself set to zero.
+struct ProfileId {
+  unsigned char stored[16];
+  unsigned char computed[16];
+  bool storedIsZero;
+  bool matches;
+};
+// False with the reason when `image` is not a whole profile image (shorter than a header, no
+// 'acsp', a size field that disagrees with the length).
+bool ComputeProfileId(const std::vector<unsigned char>& image, ProfileId* id, std::string* why);
+
+// Writes `text` to standard output as it stands.
+void Print(const std::string& text);
+// Writes `json` to standard output, indented, with a final line break; bytes that are not UTF-8
+// become U+FFFD.
+void PrintJson(const Json& json);
+
+// The summary's header as JSON: signatures as text, the version as "4.4.0", the date in ISO
+// 8601, the identifier in hexadecimal.
+Json HeaderJson(const TonixHeader& header);
+
+// Writes `size` bytes to `path` through a temporary file beside it that is synced and renamed
+// into place, so a failure leaves any file already there as it was. A link is followed to the
+// file it names; a replaced file keeps its mode. False with the reason on failure.
+bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t size, std::string* why);
+// Writes `text` to `path` as WriteFileSafely does, or to standard output for "-".
+bool WriteText(const std::string& path, const std::string& text, std::string* why);
+
+// Owns a profile handle.
+class Profile {
+ public:
+  Profile() = default;
+  explicit Profile(int handle) : handle_(handle) {}
+  Profile(const Profile&) = delete;
+  Profile& operator=(const Profile&) = delete;
+  ~Profile() {
+    if (handle_ != 0) TonixClose(handle_);
+  }
+  int get() const { return handle_; }
+  int* out() { return &handle_; }
+
+ private:
+  int handle_ = 0;
+};
+
+// Saves the profile to `path` (through the library's safe replacement); false with the reason
+// otherwise: a folder in the way or missing, or the library's refusal.
+bool SaveProfile(int handle, const std::string& path, std::string* why);
+
+// Owns a summary.
+struct SummaryDeleter {
+  void operator()(TonixSummary* s) const { TonixSummaryRelease(s); }
+};
+using SummaryPtr = std::unique_ptr<TonixSummary, SummaryDeleter>;
+
+// Opens the profile at `path` into `profile`; false with the library's reason otherwise.
+bool OpenProfile(const std::string& path, Profile* profile, std::string* why);
+
+// A text the library writes into a buffer after telling its size, through the two calls.
+template <typename SizeQuery, typename Getter>
+bool ReadLibraryText(SizeQuery size, Getter get, std::string* text) {
+  int bytes = 0;
+  if (size(&bytes) != TONIX_OK || bytes <= 0) return false;
+  std::vector<char> buffer(static_cast<size_t>(bytes));
+  if (get(buffer.data(), bytes) != TONIX_OK) return false;
+  text->assign(buffer.data());
+  return true;
+}
+
+}  // namespace tonix_tool
