@@ -164,8 +164,11 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
 void AddCheckCommand(CLI::App& app, int* status) {
   CLI::App* command = app.add_subcommand(
       "check",
-      "Check profiles against the format's rules and their profile IDs against their digests (folders: every .icc "
-      "and .icm inside). Exit status 1 when a profile has an error.");
+      "Check profiles (or folders of them) against the format's rules and their stored IDs; exit status 1 on an "
+      "error");
+  command->footer(
+      "A folder stands for every .icc and .icm file under it. Exit status: 0 when no profile has an error, 1 when "
+      "one has, 2 when a file cannot be read.");
   auto files = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Profiles or folders of profiles")->required();

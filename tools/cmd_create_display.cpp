@@ -82,6 +82,12 @@ void AddCreateDisplayCommand(CLI::App& app, int* status) {
           },
           "LIST"))
       ->capture_default_str();
+  command->footer(
+      "DATA is a JSON object: \"white\", \"red\", \"green\", \"blue\" and optionally \"black\", each {\"X\", \"Y\", "
+      "\"Z\"} or {\"x\", \"y\", \"Y\"} in cd/m2; optionally \"luminance\" (cd/m2, for a 'lumi' tag), "
+      "\"description\" and \"copyright\"; and \"curves\" with \"red\", \"green\" and \"blue\", each {\"gamma\": G}, "
+      "{\"table\": [256 or 1024 numbers from 0 to 1]} (all tables of one length) or {\"parametric\": {\"type\": 0 to "
+      "4, \"params\": [g, a, b, ...]}}. The profile is written only when the whole data is sound.");
   command->callback([options, status] { *status = CreateDisplay(*options); });
 }
 

@@ -115,7 +115,7 @@ int RunDump(const std::string& path, bool json) {
 
 void AddDumpCommand(CLI::App& app, int* status) {
   CLI::App* command =
-      app.add_subcommand("dump", "Print a profile's header and every tag with its type and decoded content");
+      app.add_subcommand("dump", "Show a profile's header and every tag with its type and decoded content");
   auto file = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *file, "The profile")->required();

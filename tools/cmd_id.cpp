@@ -50,10 +50,12 @@ int RunId(const std::string& path, bool stamp) {
 }  // namespace
 
 void AddIdCommand(CLI::App& app, int* status) {
-  CLI::App* command = app.add_subcommand(
-      "id",
-      "Compute a profile's ID (the MD5 digest of the profile with its flags, rendering intent and ID zeroed) and "
-      "compare it with the stored one. Exit status 1 when they differ.");
+  CLI::App* command =
+      app.add_subcommand("id", "Compute a profile's ID and compare it with the stored one; --stamp stores it");
+  command->footer(
+      "The ID is the MD5 digest of the whole profile with its flags, rendering intent and ID taken as zero; "
+      "versions before 2.4 have none. Exit status: 0 when the stored ID matches or none is stored, 1 when it "
+      "does not match, 2 on a failure.");
   auto file = std::make_shared<std::string>();
   auto stamp = std::make_shared<bool>(false);
   command->add_option("FILE", *file, "The profile")->required();

@@ -174,7 +174,7 @@ int RunInfo(const std::vector<std::string>& args, bool json) {
 
 void AddInfoCommand(CLI::App& app, int* status) {
   CLI::App* command = app.add_subcommand(
-      "info", "Print the header, tag table and descriptions of profiles (folders: every .icc and .icm inside).");
+      "info", "Show the header, tag table and descriptions of profiles, or of every .icc and .icm in folders");
   auto files = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Profiles or folders of profiles")->required();

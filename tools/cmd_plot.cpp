@@ -309,8 +309,8 @@ void AddPlotCommand(CLI::App& app, int* status) {
     std::string output;
   };
   auto options = std::make_shared<Options>();
-  CLI::App* command = app.add_subcommand(
-      "plot", "Draw a display profile's primaries and white on a CIE 1931 xy diagram, and its tone curves, as SVG");
+  CLI::App* command =
+      app.add_subcommand("plot", "Draw a display profile's primaries, white and tone curves as an SVG image");
   command->add_option("FILE", options->file, "The profile: an RGB profile with colorant tags")->required();
   command->add_option("-o,--output", options->output, "The SVG image to write (- for standard output)")->required();
   command->footer(

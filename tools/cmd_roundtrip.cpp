@@ -117,8 +117,7 @@ int RunRoundtrip(const std::string& in, const std::string& out) {
 }  // namespace
 
 void AddRoundtripCommand(CLI::App& app, int* status) {
-  CLI::App* command = app.add_subcommand(
-      "roundtrip", "Open a profile and save it again, reporting how the saved file differs from the original");
+  CLI::App* command = app.add_subcommand("roundtrip", "Open a profile and save it again, reporting what changed");
   auto in = std::make_shared<std::string>();
   auto out = std::make_shared<std::string>();
   command->add_option("IN", *in, "The profile to open")->required();
