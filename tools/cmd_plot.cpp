@@ -218,9 +218,9 @@ std::string Description(int h) {
 
 int Plot(const std::string& file, const std::string& output) {
   Profile profile;
-  if (TonixOpen(file.c_str(), profile.out()) != TONIX_OK) {
-    std::string why = WhyNotOpened(file);
-    Fail(file, why.empty() ? "does not open" : why);
+  std::string why;
+  if (!OpenProfile(file, &profile, &why)) {
+    Fail(file, why);
     return kExitFailure;
   }
   const int h = profile.get();
@@ -292,7 +292,6 @@ int Plot(const std::string& file, const std::string& output) {
   }
   for (int i = 0; i < kChannels; ++i) input.curves[i] = PlotCurve(h, i, &input.notes);
 
-  std::string why;
   if (!WriteText(output, PlotSvg(input), &why)) {
     Fail(output, why);
     return kExitFailure;

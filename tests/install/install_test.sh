@@ -52,6 +52,9 @@ run "$tmp/consumer-pc"
 run "$tmp/consumer-build/consumer"
 
 # The installed tool, which finds the installed library by its run path.
-ldd "$prefix/$bindir/tonix" | grep -q "libtonix.so.${version%%.*} => $prefix/" || fail "bin/tonix does not load the installed library"
-"$prefix/$bindir/tonix" --version | grep -qx "$expect" || fail "bin/tonix --version does not print '$expect'"
+# Outputs are captured first: grep -q stops reading at its match, and under pipefail the writer's
+# broken pipe would fail the test.
+loaded=$(ldd "$prefix/$bindir/tonix")
+grep -q "libtonix.so.${version%%.*} => $prefix/" <<<"$loaded" || fail "bin/tonix does not load the installed library"
+[ "$("$prefix/$bindir/tonix" --version)" = "$expect" ] || fail "bin/tonix --version does not print '$expect'"
 echo "installed, found and linked through pkg-config and find_package"
