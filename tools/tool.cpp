@@ -268,6 +268,11 @@ bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t 
   char resolved[PATH_MAX];
   struct stat st {};
   bool exists = ::stat(path.c_str(), &st) == 0;
+  struct stat link {};
+  if (!exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    *why = "a link that leads nowhere";
+    return false;
+  }
   if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
   if (exists && !S_ISREG(st.st_mode)) {
     *why = "not a regular file";

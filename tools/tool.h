@@ -75,7 +75,8 @@ Json HeaderJson(const TonixHeader& header);
 
 // Writes `size` bytes to `path` through a temporary file beside it that is synced and renamed
 // into place, so a failure leaves any file already there as it was. A link is followed to the
-// file it names; a replaced file keeps its mode. False with the reason on failure.
+// file it names (one that leads nowhere is refused); a replaced file keeps its mode. False with
+// the reason on failure.
 bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t size, std::string* why);
 // Writes `text` to `path` as WriteFileSafely does, or to standard output for "-".
 bool WriteText(const std::string& path, const std::string& text, std::string* why);

@@ -2,6 +2,7 @@
 // profiles it creates, on every installed profile and on files that are not profiles.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -266,6 +267,27 @@ TEST(ToolCommands, RoundtripReportsWhatSavingChanged) {
   ToolRun nowhere = RunTool({"roundtrip", path, dir.Path("missing/out.icc")});
   EXPECT_EQ(nowhere.status, 2);
   ExpectFailureLine(nowhere, dir.Path("missing/out.icc"));
+}
+
+// A written file replaces what a link names and leaves the link; a link to nowhere is refused.
+TEST(ToolCommands, WritesFollowLinks) {
+  TempDir dir;
+  const std::string path = MakeExample(dir), image = dir.Path("plot.svg"), link = dir.Path("link.svg");
+  WriteFile(image, {'o', 'l', 'd'});
+  ASSERT_EQ(::symlink("plot.svg", link.c_str()), 0);
+  ASSERT_EQ(RunTool({"plot", path, "-o", link}).status, 0);
+  struct stat st;
+  ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_GT(ReadFile(image).size(), 1000u);
+
+  const std::string dangling = dir.Path("dangling.svg");
+  ASSERT_EQ(::symlink("missing/plot.svg", dangling.c_str()), 0);
+  ToolRun refused = RunTool({"plot", path, "-o", dangling});
+  EXPECT_EQ(refused.status, 2);
+  ExpectFailureLine(refused, dangling);
+  ASSERT_EQ(::lstat(dangling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 }  // namespace
