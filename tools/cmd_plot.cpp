@@ -36,12 +36,6 @@ const ChannelTags kChannelTags[kChannels] = {TONIX_PLOT_CHANNEL(Red, "r"), TONIX
 constexpr icTagTypeSignature kCurveType = 0x63757276;       // 'curv'
 constexpr icTagTypeSignature kParametricType = 0x70617261;  // 'para'
 
-std::string Fixed(double v, int decimals) {
-  char text[400];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
-
 // base^g, 0 where the power is not defined.
 double Power(double base, double g) { return base > 0.0 ? std::pow(base, g) : 0.0; }
 

@@ -9,6 +9,13 @@ namespace tonix_tool {
 
 const char* const kChannelNames[kChannels] = {"red", "green", "blue"};
 
+std::string Fixed(double v, int decimals) {
+  if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
+  char text[400];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
 namespace {
 
 // How each channel is drawn. Its tone curve is drawn the wider the earlier it comes, so that
@@ -55,13 +62,6 @@ constexpr double kCaptionTop = 680, kLineHeight = 18;
 // Texts from a profile are cut to this many characters.
 constexpr size_t kMaxTextCharacters = 200;
 
-// `v` with a fixed number of decimals, never "-0.00".
-std::string Fixed(double v, int decimals) {
-  if (std::fabs(v) < 0.5 * std::pow(10.0, -decimals)) v = 0.0;
-  char text[400];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
 std::string Px(double v) { return Fixed(v, 2); }
 std::string Unit(double v) { return Fixed(v, 4); }
 

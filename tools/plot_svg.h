@@ -12,6 +12,9 @@ namespace tonix_tool {
 constexpr int kChannels = 3;
 extern const char* const kChannelNames[kChannels];
 
+// `v` with a fixed number of decimals, never "-0.00".
+std::string Fixed(double v, int decimals);
+
 struct Chromaticity {
   double x = 0.0;
   double y = 0.0;
