@@ -150,8 +150,11 @@ CurvePlot PlotCurve(int profile, int channel, std::vector<std::string>* notes) {
   for (int i = 0; i < kCurveSamples; ++i) plot.samples.push_back(curve(i / double(kCurveSamples - 1)));
   plot.label = std::string(kChannelNames[channel]) + ": " + curve.Describe();
   // The gamma a pure power curve through the curve's output at half input would have.
+  // A pure gamma curve says its exponent already.
+  const bool pureGamma =
+      curve.kind == ToneCurve::kGamma || (curve.kind == ToneCurve::kParametric && curve.functionType == 0);
   double half = curve(0.5);
-  if (half > 0.0 && half < 1.0)
+  if (!pureGamma && half > 0.0 && half < 1.0)
     plot.label += ", gamma \xE2\x89\x88 " + Fixed(std::log(half) / std::log(0.5), 2) + " at 50 %";
   return plot;
 }
