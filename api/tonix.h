@@ -60,9 +60,10 @@ typedef uint32_t icColorSpaceSignature;
 
 /* ---- Registry and lifecycle ---------------------------------------------------------- */
 
-/* TONIX_ERR_FAILED: a null `handle`, `path` or `buffer`, a negative size, bytes or a file that
- * do not read as a profile, a file that does not open or cannot be saved, a buffer too small
- * for the image, or no handle left to issue. TonixAllClose always gives TONIX_OK. */
+/* TONIX_ERR_FAILED: a null `handle`, `path` or `buffer` (TonixSave checks `path` before the
+ * handle), a negative size, bytes or a file that do not read as a profile, a file that does not
+ * open or cannot be saved, a buffer too small for the image, or no handle left to issue.
+ * TonixAllClose always gives TONIX_OK. */
 
 /* The library version as one number 0xMMmmpppp: major, minor and patch number (1.2.3 reads
  * 0x01020003). Returns the number, not a code. */
@@ -214,7 +215,8 @@ TONIX_API int TonixGetDSCMtagSizeByIndex(int h, int index, int* bytes);
  * tag by a one-entry XYZType tag. Values must be finite, and except for luminance X and Z
  * must lie in [-1, 2] and Y in [0, 1]: otherwise the result is TONIX_ERR_VALUE (checked
  * before the handle) and the profile is unchanged. Values are stored as s15Fixed16 after
- * narrowing to single precision; luminance saturates at -32768 and 32767.99998.
+ * narrowing to single precision; luminance saturates at -32768 and 32767 (any value above
+ * 32767 is stored as 32767).
  * The getters return the tag's first entry; null outputs are skipped. */
 TONIX_API int TonixSetRedXYZtag(int h, double x, double y, double z);
 TONIX_API int TonixSetGreenXYZtag(int h, double x, double y, double z);
@@ -244,8 +246,9 @@ TONIX_API int TonixSetVCGTTagLiner(int h);
 /* TONIX_ERR_VALUE: a curve a setter refuses; TONIX_ERR_FAILED: missing values or parameters
  * (both checked before the handle). A getter that finds no tag, or not the kind of curve it
  * reads, gives TONIX_ERR_NO_TAG (never TONIX_ERR_TAG_TYPE); TONIX_ERR_FAILED answers a null
- * required output, a tag of a third type in the Info functions and a parametric curve of an
- * unknown function type; TONIX_ERR_INDEX a parameter index outside the curve. */
+ * required output (checked before the handle, except by the Gamma getters and for the Info
+ * functions' `count`), a tag of a third type in the Info functions and a parametric curve of
+ * an unknown function type; TONIX_ERR_INDEX a parameter index outside the curve. */
 
 /* The tone curves of a display profile: 'rTRC', 'gTRC' and 'bTRC'. Each operation comes in
  * a Red, a Green and a Blue form that act alike on their own tag. A curve is an identity, a
@@ -336,12 +339,12 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
  * CLUT-entry getters, the Num...Entries getters, GetInputChannelEntry and GetMatrix, and
  * TONIX_ERR_FAILED in every other function; TagInfo still reports its type. TagBasic, which
  * looks at no tag, gives TONIX_ERR_FAILED for a type that names no lookup table. Then:
- * TONIX_ERR_FAILED for a null required pointer (of TagInfo only `type`; for TagBasic
- * `gridPoints` of a lut8 or lut16 tag); TONIX_ERR_VALUE for counts, grid sizes or a precision
- * outside their ranges (above), a CLUT of more samples than a tag holds, or a table length the
- * type does not take; TONIX_ERR_NO_TAG for a CLUT function on a tag without a CLUT or a table
- * slot that holds no table; TONIX_ERR_INDEX for a CLUT entry, channel or table entry outside
- * its table. */
+ * TONIX_ERR_FAILED for a null required pointer (of TagInfo only `type`, checked before the
+ * handle; for TagBasic `gridPoints` of a lut8 or lut16 tag); TONIX_ERR_VALUE for counts, grid
+ * sizes or a precision outside their ranges (above), a CLUT of more samples than a tag holds,
+ * or a table length the type does not take; TONIX_ERR_NO_TAG for a CLUT function on a tag
+ * without a CLUT or a table slot that holds no table; TONIX_ERR_INDEX for a CLUT entry, channel
+ * or table entry outside its table. */
 /* BEGIN GENERATED LOOKUP-TABLE TAG PROTOTYPES: made from api/lut_families.h; TONIX_UPDATE_HEADER=1 rewrites them. */
 TONIX_API int TonixSetAToB0TagBasic(int h, int inputs, const int* gridPoints, int outputs, icTagTypeSignature type, int precision);
 TONIX_API int TonixGetAToB0TagInfo(int h, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs, icTagTypeSignature* type);
@@ -870,13 +873,16 @@ typedef enum TonixExtBlackLevelReflection {
 /* TONIX_ERR_VALUE: measurements that would make the builder's arithmetic not finite (a white
  * whose Y is 0, values that are not finite), primaries that are linearly dependent, a version
  * code, record type or function type other than those above, or a colorant or curve that its
- * tag setter would refuse. TONIX_ERR_FAILED: a null description or output. A call checks all
- * of its values before it writes anything, so a refused call changes nothing (only memory
- * running out can stop it between two writes). A getter gives the code of the accessor it
- * reads through: TONIX_ERR_NO_TAG for a missing tag or a curve the record cannot take (an
- * identity), TONIX_ERR_TAG_TYPE for an XYZ tag of another type, TONIX_ERR_FAILED for a curve
- * tag of a third type and the faults of stored curves named at TonixExtGetDisplayData, and
- * TONIX_ERR_VALUE for a 'chad' that cannot be undone. */
+ * tag setter would refuse. TONIX_ERR_FAILED: a null description or output. Values, codes and
+ * the getters' outputs are checked before the handle, except a null description and the table
+ * samples or colorants that a tag setter would refuse: those are checked after it (for the
+ * first tag a call writes, before it). A call checks all of its values before it writes
+ * anything, so a refused call changes nothing (only memory running out can stop it between two
+ * writes). A getter gives the code of the accessor it reads through: TONIX_ERR_NO_TAG for a
+ * missing tag or a curve the record cannot take (an identity), TONIX_ERR_TAG_TYPE for an XYZ
+ * tag of another type, TONIX_ERR_FAILED for a curve tag of a third type and the faults of
+ * stored curves named at TonixExtGetDisplayData, and TONIX_ERR_VALUE for a 'chad' that cannot
+ * be undone. */
 
 /* The display header: CMM type, platform, model, flags, attributes and rendering intent 0,
  * class 'mntr', colour space 'RGB ', PCS 'XYZ ', creation time now, manufacturer and creator
@@ -982,10 +988,10 @@ TONIX_API int TonixSummaryCreate(const char* path, TonixSummary** summary);
 TONIX_API void TonixSummaryRelease(TonixSummary* summary);
 /* The header, by value (all zero for a null summary). */
 TONIX_API TonixHeader TonixSummaryGetHeader(const TonixSummary* summary);
-/* The tag table in file order. With a null `tags`, `*count` receives the number of tags.
- * Otherwise `*count` is the capacity of `tags`: when it is smaller than the number of tags
- * the result is TONIX_ERR_SMALL_BUFFER and nothing is copied; else every entry is copied
- * and `*count` is left as it was. */
+/* The tag table in file order. With a null `tags`, `*count` receives the number of tags (a null
+ * `count` is then skipped). Otherwise `*count` is the capacity of `tags`: when it is smaller
+ * than the number of tags the result is TONIX_ERR_SMALL_BUFFER and nothing is copied; else
+ * every entry is copied and `*count` is left as it was. */
 TONIX_API int TonixSummaryGetTagInfo(const TonixSummary* summary, TonixTagInfo* tags, uint32_t* count);
 /* The ASCII text of a 'desc' tag of textDescriptionType, valid until TonixSummaryRelease;
  * null when the description is of another type or absent. Returns a pointer, not a code. */
@@ -994,10 +1000,11 @@ TONIX_API const char* TonixSummaryGetV2Desc(const TonixSummary* summary);
  * Returns the count, not a code. */
 TONIX_API uint32_t TonixSummaryGetV4DescNum(const TonixSummary* summary);
 /* Record `index` of a multiLocalizedUnicodeType 'desc': its language and country codes and
- * its text as UTF-8. Null `language` or `country` are skipped. With a null `text`,
- * `*size` receives the text's byte length + 1; otherwise `*size` is the capacity of `text`,
- * and a too small one gives TONIX_ERR_SMALL_BUFFER without copying. TONIX_ERR_FAILED when the
- * 'desc' is not a multiLocalizedUnicodeType, TONIX_ERR_INDEX for an index past the records. */
+ * its text as UTF-8. Null `language` or `country` are skipped, and with a null `size` so is the
+ * text. With a null `text`, `*size` receives the text's byte length + 1; otherwise `*size` is
+ * the capacity of `text`, and a too small one gives TONIX_ERR_SMALL_BUFFER without copying.
+ * TONIX_ERR_FAILED when the 'desc' is not a multiLocalizedUnicodeType, TONIX_ERR_INDEX for an
+ * index past the records. */
 TONIX_API int TonixSummaryGetV4DescByIndex(const TonixSummary* summary, uint32_t index, uint16_t* language,
                                            uint16_t* country, char* text, uint32_t* size);
 /* The number of records of the 'dscm' tag (0 when there is none). Returns the count. */
