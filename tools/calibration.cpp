@@ -18,8 +18,8 @@ using nlohmann::json;
 
 // The steepest gamma a profile's one-entry curve holds (an 8.8 fixed-point number).
 constexpr double kMaxGamma = 255.0 + 255.0 / 256.0;
-// The brightest luminance a 'lumi' tag holds (an s15Fixed16 number).
-constexpr double kMaxLuminance = 32767.0 + 65535.0 / 65536.0;
+// The brightest luminance the library stores in a 'lumi' tag: it clamps larger values to 32767.
+constexpr double kMaxLuminance = 32767.0;
 // The parameters g, a, b, ... of each parametric function type.
 constexpr size_t kParamCount[5] = {1, 3, 4, 5, 7};
 
@@ -154,7 +154,7 @@ Calibration Read(const json& root) {
   if (const json* luminance = Member(root, "", "luminance", false)) {
     calibration.luminance = Number(*luminance, "luminance");
     if (*calibration.luminance <= 0.0 || *calibration.luminance > kMaxLuminance) {
-      Refuse("luminance", "expected a number greater than 0 and at most 32767.99998");
+      Refuse("luminance", "expected a number greater than 0 and at most 32767");
     }
   }
   calibration.white = Colour(*Member(root, "", "white", true), "white");

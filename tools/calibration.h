@@ -24,7 +24,7 @@ struct CalibrationCurve {
 struct Calibration {
   std::string description = "Display profile";
   std::optional<std::string> copyright;  // none: the builder's own notice
-  std::optional<double> luminance;       // cd/m^2, up to 32767.99998; none: no 'lumi' tag
+  std::optional<double> luminance;       // cd/m^2, up to 32767; none: no 'lumi' tag
   // Only X, Y and Z are set. Black is 0, 0, 0 unless the data gives it.
   colour white{}, black{}, red{}, green{}, blue{};
   std::array<CalibrationCurve, 3> curves;  // red, green, blue
