@@ -65,9 +65,8 @@ IdCheck CheckId(const std::vector<unsigned char>& image) {
     c.line = "profile ID: not computed: " + why;
     return c;
   }
-  const uint32_t version = uint32_t{image[8]} << 24 | uint32_t{image[9]} << 16;
   c.computed = HexText(id.computed, 16);
-  if (version < 0x02400000) {
+  if (!id.defined) {
     c.status = "undefined";
     c.line = "profile ID: none before version 2.4";
     return c;

@@ -9,9 +9,8 @@ namespace tonix_tool {
 
 namespace {
 
-// The identifier's place in the header, and the first version that has one.
+// The identifier's place in the header.
 constexpr size_t kIdAt = 84;
-constexpr uint32_t kFirstVersionWithId = 0x02400000;
 
 int RunId(const std::string& path, bool stamp) {
   std::vector<unsigned char> image;
@@ -21,7 +20,6 @@ int RunId(const std::string& path, bool stamp) {
     Fail(path, why);
     return kExitFailure;
   }
-  const uint32_t version = uint32_t{image[8]} << 24 | uint32_t{image[9]} << 16;
   const std::string computed = HexText(id.computed, 16);
   std::string text = path + "\n  computed " + computed + "\n  stored   ";
   text += id.storedIsZero ? "none" : HexText(id.stored, 16) + (id.matches ? " (matches)" : " (does not match)");
@@ -30,8 +28,8 @@ int RunId(const std::string& path, bool stamp) {
     Print(text);
     return id.storedIsZero || id.matches ? kExitOk : kExitProblem;
   }
-  if (version < kFirstVersionWithId) {
-    Fail(path, "version " + VersionText(version) + " has no profile ID (it came with version 2.4)");
+  if (!id.defined) {
+    Fail(path, "version " + VersionText(id.version) + " has no profile ID (it came with version 2.4)");
     return kExitFailure;
   }
   if (id.matches) {

@@ -30,6 +30,8 @@ bool IsProfileName(const std::filesystem::path& path) {
 
 // Header fields the identifier leaves out: flags, rendering intent and the identifier.
 constexpr size_t kFlagsAt = 44, kIntentAt = 64, kIdAt = 84;
+// The first version whose header has a profile ID; before it the bytes are reserved.
+constexpr uint32_t kFirstVersionWithId = 0x02400000;
 
 }  // namespace
 
@@ -221,6 +223,8 @@ bool ComputeProfileId(const std::vector<unsigned char>& image, ProfileId* id, st
   md5_update(&ctx, image.size() - sizeof header, image.data() + sizeof header);
   md5_digest(&ctx, MD5_DIGEST_SIZE, id->computed);
   id->matches = std::memcmp(id->stored, id->computed, 16) == 0;
+  id->version = Big32(&image[8]) & 0xFFFF0000u;
+  id->defined = id->version >= kFirstVersionWithId;
   return true;
 }
 

@@ -58,6 +58,8 @@ struct ProfileId {
   unsigned char computed[16];
   bool storedIsZero;
   bool matches;
+  uint32_t version;  // the header's version field, major and minor
+  bool defined;      // whether the version has a profile ID (2.4 and later)
 };
 // False with the reason when `image` is not a whole profile image (shorter than a header, no
 // 'acsp', a size field that disagrees with the length).
