@@ -1,0 +1,98 @@
+"""Signatures, two-letter codes and texts as they cross between Python and the library."""
+
+import ctypes
+from typing import Callable, Union
+
+from ._lib import check
+
+Signature = Union[str, int]
+
+# Texts are UTF-8 in the library. Bytes that are not UTF-8 (old profiles' textual tags may
+# hold any bytes) survive the round trip as lone surrogates, as file names do in Python.
+_ERRORS = "surrogateescape"
+
+
+def sig_value(sig: Signature) -> int:
+    """A signature as a number: an int as it is, a text of up to four characters padded with
+    blanks ("RGB" is 'RGB '), the empty text as 0."""
+    if isinstance(sig, bool) or not isinstance(sig, (int, str)):
+        raise TypeError("a signature is a text of up to four characters or an int, not %r" % (sig,))
+    if isinstance(sig, int):
+        if not 0 <= sig <= 0xFFFFFFFF:
+            raise ValueError("signature %d is outside 32 bits" % sig)
+        return sig
+    if sig == "":
+        return 0
+    try:
+        raw = sig.encode("latin-1")
+    except UnicodeEncodeError:
+        raise ValueError("signature %r is not made of single-byte characters" % sig) from None
+    if len(raw) > 4:
+        raise ValueError("signature %r is longer than four characters" % sig)
+    return int.from_bytes(raw.ljust(4, b" "), "big")
+
+
+def sig_text(value: int) -> str:
+    """A signature as its four characters ('' for 0)."""
+    value &= 0xFFFFFFFF
+    return "" if value == 0 else value.to_bytes(4, "big").decode("latin-1")
+
+
+def as_c_int(value: int) -> int:
+    """A 32-bit unsigned value as the int the interface's signature arguments take."""
+    return value - (1 << 32) if value >= 1 << 31 else value
+
+
+def code_value(code: Union[str, int]) -> int:
+    """A language or country code: two letters ("en") or an int ('' is 0)."""
+    if isinstance(code, bool) or not isinstance(code, (int, str)):
+        raise TypeError("a language or country code is two letters or an int, not %r" % (code,))
+    if isinstance(code, int):
+        if not 0 <= code <= 0xFFFF:
+            raise ValueError("code %d is outside 16 bits" % code)
+        return code
+    if code == "":
+        return 0
+    try:
+        raw = code.encode("latin-1")
+    except UnicodeEncodeError:
+        raw = b""
+    if len(raw) != 2:
+        raise ValueError("a language or country code is two letters, not %r" % code)
+    return int.from_bytes(raw, "big")
+
+
+def code_text(value: int) -> str:
+    """A language or country code as its two letters ('' for 0)."""
+    return "" if value == 0 else value.to_bytes(2, "big").decode("latin-1")
+
+
+def encode(text: str, what: str = "text") -> bytes:
+    """A text as the library takes it: UTF-8 without 0 characters."""
+    if not isinstance(text, str):
+        raise TypeError("%s must be a str, not %s" % (what, type(text).__name__))
+    if "\0" in text:
+        raise ValueError("%s holds a 0 character, which would end it early" % what)
+    return text.encode("utf-8", _ERRORS)
+
+
+def decode(raw: bytes) -> str:
+    return raw.decode("utf-8", _ERRORS)
+
+
+def read_sized(size_query: Callable[[ctypes.c_int], int], getter: Callable[[ctypes.Array], int]) -> bytes:
+    """A text read with its size query first: the bytes before the final 0 byte."""
+    size = ctypes.c_int()
+    check(size_query(size))
+    buffer = ctypes.create_string_buffer(size.value)
+    check(getter(buffer))
+    return buffer.raw[: max(size.value - 1, 0)]
+
+
+def read_report(size_query: Callable[[ctypes.c_int], int], getter: Callable[[ctypes.Array, int], int]) -> bytes:
+    """A text of the functions that take a buffer and its capacity."""
+    size = ctypes.c_int()
+    check(size_query(size))
+    buffer = ctypes.create_string_buffer(size.value)
+    check(getter(buffer, size.value))
+    return buffer.raw[: max(size.value - 1, 0)]
