@@ -9,7 +9,7 @@ software, through libtonix.so.1 and ctypes.
     print(tonix.summary("display.icc").preferred_description)
 """
 
-from ._lib import lib as _lib
+from ._lib import lib as _library
 from .curves import Curve, GammaCurve, IdentityCurve, ParametricCurve, TableCurve
 from .display import CalibrationError, create_display_profile, display_data, read_calibration
 from .errors import (BadIndexError, BadValueError, FailedError, HandleError, NoTagError, SmallBufferError,
@@ -19,7 +19,7 @@ from .profile import (Attributes, DateTime, Finding, Flags, LocalizedText, LutIn
 from .summary import Header, Summary, TagTableEntry, summary
 
 # The version of the library loaded (the binding's own is the same).
-__version__ = _lib.version
+__version__ = _library.version
 
 __all__ = [
     "Attributes", "BadIndexError", "BadValueError", "CalibrationError", "Curve", "DateTime", "FailedError",

@@ -1,6 +1,7 @@
 """Tone curves as values: what a curve tag or a lookup table's curve slot holds."""
 
 import ctypes
+import numbers
 from dataclasses import dataclass
 from typing import Any, Callable, Sequence, Tuple, Union
 
@@ -9,6 +10,12 @@ from ._text import sig_text
 
 # The parameters g, a, b, c, d, e, f that each parametric function type takes.
 PARAM_COUNTS = {0: 1, 1: 3, 2: 4, 3: 5, 4: 7}
+
+
+def _floats(values: Sequence[Any], what: str) -> Tuple[float, ...]:
+    if any(isinstance(v, bool) or not isinstance(v, numbers.Real) for v in values):
+        raise TypeError("%s must be numbers" % what)
+    return tuple(float(v) for v in values)
 
 
 @dataclass(frozen=True)
@@ -30,7 +37,7 @@ class TableCurve:
     values: Tuple[float, ...]
 
     def __post_init__(self) -> None:
-        object.__setattr__(self, "values", tuple(float(v) for v in self.values))
+        object.__setattr__(self, "values", _floats(self.values, "samples"))
 
 
 @dataclass(frozen=True)
@@ -42,7 +49,7 @@ class ParametricCurve:
     params: Tuple[float, ...]
 
     def __post_init__(self) -> None:
-        object.__setattr__(self, "params", tuple(float(p) for p in self.params))
+        object.__setattr__(self, "params", _floats(self.params, "parameters"))
 
 
 Curve = Union[IdentityCurve, GammaCurve, TableCurve, ParametricCurve]

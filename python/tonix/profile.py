@@ -476,12 +476,15 @@ class Profile:
         return count.value
 
     def text(self, tag: Signature, language: Union[str, int] = "en", country: Union[str, int] = "US") -> str:
-        """The text of 'desc', 'cprt' or 'dscm' in one language (a version 2 textual tag has one
-        text, whatever the codes). NoTagError when the tag or the language is missing."""
+        """The text of 'desc', 'cprt' or 'dscm' with the language and country codes (a version 2
+        textual tag has one text, whatever the codes). NoTagError when the tag or the record is
+        missing."""
         wanted = (code_value(language), code_value(country))
-        for record in self.texts(tag):
-            if record.language == "" and record.country == "" or (code_value(record.language),
-                                                                  code_value(record.country)) == wanted:
+        records = self.texts(tag)
+        if self.tag_type(tag) != "mluc":
+            return records[0].text
+        for record in records:
+            if (code_value(record.language), code_value(record.country)) == wanted:
                 return record.text
         raise NoTagError("%r holds no text in %s-%s" % (tag, code_text(wanted[0]), code_text(wanted[1])))
 
@@ -553,38 +556,38 @@ class Profile:
         return "InLutAtoBType" if pcs else "InLutType"
 
     def clut(self, tag: Signature, pcs: bool = False) -> Tuple[str, List[Tuple[float, ...]]]:
-        """The CLUT's entries, by grid point, each one value per output, and the colour space
-        whose colour values they hold (see `set_clut`)."""
+        """The CLUT's entries, by grid point, each one value per output, and the colour space they
+        were decoded by: the profile's PCS for the A2B tags (and for every tag with `pcs`), else its
+        data colour space; colour values of 'Lab ' and 'XYZ ' come back as `set_clut` takes them."""
         total, outputs = self._clut_size(tag)
         values, space = (c_double * max(total * outputs, 1))(), c_uint32()
         check(_lut_function("Get", tag, "CLUTEntries" + self._encoding(pcs))(self._handle, byref(space), values))
         return sig_text(space.value), [tuple(values[i * outputs:(i + 1) * outputs]) for i in range(total)]
 
-    def set_clut(self, tag: Signature, entries: Sequence[Sequence[float]], space: Signature = 0,
-                 pcs: bool = False) -> None:
-        """Sets every CLUT entry. Values are in [0, 1], except the colour values when the space
-        is 'Lab ' or 'XYZ ' (L 0..100, a and b -128..127; X, Y, Z 0..2): with `pcs` the space is
-        the profile's PCS, else the PCS for A2B tags and the data colour space for the others."""
+    def set_clut(self, tag: Signature, entries: Sequence[Sequence[float]], space: Signature = 0) -> None:
+        """Sets every CLUT entry, by grid point, each one value per output. Values are in [0, 1],
+        except with `space` 'Lab ' or 'XYZ ', where three values of an entry are colour values
+        (L 0..100, a and b -128..127; X, Y, Z 0..2) encoded as the tag type stores them."""
         total, outputs = self._clut_size(tag)
         _count(entries, total, "the CLUT")
         flat = [v for entry in entries for v in entry]
         _count(flat, total * outputs, "the CLUT (one value per output and entry)")
-        check(_lut_function("Set", tag, "CLUTEntries" + self._encoding(pcs))(self._handle, sig_value(space),
-                                                                            doubles(flat, "CLUT values")))
+        check(_lut_function("Set", tag, "CLUTEntriesInLutType")(self._handle, sig_value(space),
+                                                                doubles(flat, "CLUT values")))
 
     def clut_entry(self, tag: Signature, index: int, pcs: bool = False) -> Tuple[float, ...]:
-        """One CLUT entry: a value per output."""
+        """One CLUT entry: a value per output, decoded as by `clut`."""
         _, outputs = self._clut_size(tag)
         values, space = (c_double * max(outputs, 1))(), c_uint32()
         check(_lut_function("Get", tag, "CLUTEntry" + self._encoding(pcs))(self._handle, index, byref(space), values))
         return tuple(values[:outputs])
 
-    def set_clut_entry(self, tag: Signature, index: int, values: Sequence[float], space: Signature = 0,
-                       pcs: bool = False) -> None:
+    def set_clut_entry(self, tag: Signature, index: int, values: Sequence[float], space: Signature = 0) -> None:
+        """Sets one CLUT entry, as `set_clut` sets each."""
         _, outputs = self._clut_size(tag)
         _count(values, outputs, "a CLUT entry")
-        check(_lut_function("Set", tag, "CLUTEntry" + self._encoding(pcs))(self._handle, sig_value(space), index,
-                                                                          doubles(values, "CLUT values")))
+        check(_lut_function("Set", tag, "CLUTEntryInLutType")(self._handle, sig_value(space), index,
+                                                              doubles(values, "CLUT values")))
 
     def _channel_table(self, tag: Signature, side: str, channel: int) -> List[float]:
         count = c_int()
