@@ -1,6 +1,7 @@
 """`pip install ./python` into a fresh virtual environment, offline, as a user installs it."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -32,3 +33,11 @@ def test_pip_installs_the_package(tmp_path):
     info = subprocess.run([python, "-m", "tonix", "info", str(COLOR / "icc" / "colord" / "sRGB.icc")], env=env,
                           capture_output=True, text=True, cwd=tmp_path)
     assert info.returncode == 0 and "class 'mntr' (display)" in info.stdout
+
+
+def test_the_readme_example_runs(tmp_path):
+    example = re.search(r"```python\n(.*?)```", (SOURCE / "README.md").read_text(), re.S).group(1)
+    assert len(example.splitlines()) <= 5
+    run = subprocess.run([sys.executable, "-c", example], cwd=tmp_path, capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    assert run.stdout.startswith("4.2.0 note: ") and (tmp_path / "display.icc").exists()
