@@ -9,8 +9,9 @@ TONIX_PACKAGES+=(clang libclang-rt-14-dev)
 # packages that install real-world profiles under /usr/share/color.
 TONIX_PACKAGES+=(liblcms2-dev libbenchmark-dev icc-profiles-free colord-data libgs-common argyll-ref)
 
-# The Python binding's tests: pytest, and pip, venv, setuptools and wheel to install the package.
-TONIX_PACKAGES+=(python3 python3-pytest python3-pip python3-venv python3-setuptools python3-wheel)
+# The Python binding's tests: pytest, mypy for its type hints, and pip, venv, setuptools and wheel
+# to install the package.
+TONIX_PACKAGES+=(python3 python3-pytest python3-mypy python3-pip python3-venv python3-setuptools python3-wheel)
 
 tonix_install_deps() {
   local missing=()

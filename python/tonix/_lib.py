@@ -216,6 +216,10 @@ class Library:
             raise ImportError("%s is version %d of the library; this binding needs version 1" % (path, version >> 24))
         self.version = "%d.%d.%d" % (version >> 24, (version >> 16) & 0xFF, version & 0xFFFF)
 
+    def __getattr__(self, name: str) -> Any:
+        """Only for names `prototypes()` lacks (the others are attributes): none is there."""
+        raise AttributeError("the binding declares no function %s" % name)
+
 
 def _load() -> Library:
     path = os.environ.get("TONIX_LIBRARY") or SONAME

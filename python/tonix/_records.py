@@ -6,6 +6,7 @@ offsets of every record here with what a C compiler makes of the header.
 
 import ctypes
 from ctypes import c_double, c_int32, c_uint8, c_uint16, c_uint32
+from typing import Any, List, Tuple
 
 
 class icDateTimeNumber(ctypes.Structure):
@@ -48,7 +49,7 @@ TonixExtTRC10bit = _trc_record("TonixExtTRC10bit", 1024)
 
 
 def _display_data_record(name: str, trc: type) -> type:
-    fields = [("luminance", c_double)]
+    fields: List[Tuple[str, Any]] = [("luminance", c_double)]
     fields += [(c, colour) for c in ("white", "black", "red", "green", "blue")]
     fields += [(c + "TRC", trc) for c in ("red", "green", "blue")]
     return type(name, (ctypes.Structure,), {"_fields_": fields})

@@ -1,7 +1,7 @@
 """Signatures, two-letter codes and texts as they cross between Python and the library."""
 
 import ctypes
-from typing import Callable, Union
+from typing import Any, Callable, Union
 
 from ._lib import check
 
@@ -80,7 +80,7 @@ def decode(raw: bytes) -> str:
     return raw.decode("utf-8", _ERRORS)
 
 
-def read_sized(size_query: Callable[[ctypes.c_int], int], getter: Callable[[ctypes.Array], int]) -> bytes:
+def read_sized(size_query: Callable[[Any], int], getter: Callable[[Any], int]) -> bytes:
     """A text read with its size query first: the bytes before the final 0 byte."""
     size = ctypes.c_int()
     check(size_query(size))
@@ -89,7 +89,7 @@ def read_sized(size_query: Callable[[ctypes.c_int], int], getter: Callable[[ctyp
     return buffer.raw[: max(size.value - 1, 0)]
 
 
-def read_report(size_query: Callable[[ctypes.c_int], int], getter: Callable[[ctypes.Array, int], int]) -> bytes:
+def read_report(size_query: Callable[[Any], int], getter: Callable[[Any, int], int]) -> bytes:
     """A text of the functions that take a buffer and its capacity."""
     size = ctypes.c_int()
     check(size_query(size))

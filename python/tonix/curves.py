@@ -3,7 +3,7 @@
 import ctypes
 import numbers
 from dataclasses import dataclass
-from typing import Any, Callable, Sequence, Tuple, Union
+from typing import Any, Callable, Mapping, Sequence, Tuple, Union
 
 from ._lib import check
 from ._text import sig_text
@@ -61,11 +61,18 @@ def as_curve(value: Any) -> Curve:
     """A curve from a curve, a gamma or a sequence of samples."""
     if isinstance(value, (IdentityCurve, GammaCurve, TableCurve, ParametricCurve)):
         return value
-    if isinstance(value, (int, float)) and not isinstance(value, bool):
+    if isinstance(value, numbers.Real) and not isinstance(value, bool):
         return GammaCurve(float(value))
-    if isinstance(value, (str, bytes)) or not hasattr(value, "__len__"):
+    if not is_sequence(value):
         raise TypeError("a curve is a curve object, a gamma or a sequence of samples, not %r" % (value,))
     return TableCurve(tuple(value))
+
+
+def is_sequence(value: Any) -> bool:
+    """True for a list, a tuple, an array (numpy's too) or anything indexed and sized alike; not
+    for texts and mappings."""
+    return (hasattr(value, "__len__") and hasattr(value, "__getitem__")
+            and not isinstance(value, (str, bytes, bytearray, Mapping)))
 
 
 def doubles(values: Sequence[float], what: str) -> "ctypes.Array[ctypes.c_double]":

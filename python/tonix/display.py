@@ -8,7 +8,7 @@ from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple, Union
 from . import _records as r
 from ._lib import check, lib
 from ._text import encode
-from .curves import GammaCurve, IdentityCurve, PARAM_COUNTS, ParametricCurve, TableCurve
+from .curves import GammaCurve, IdentityCurve, PARAM_COUNTS, ParametricCurve, TableCurve, is_sequence
 from .profile import Profile
 
 # The steepest gamma a profile's one-entry curve holds (an 8.8 fixed-point number).
@@ -101,7 +101,7 @@ def _curve(value: Any, path: str) -> Union[GammaCurve, TableCurve, ParametricCur
     if "table" in c:
         at = _join(path, "table")
         table = c["table"]
-        if isinstance(table, (str, bytes, Mapping)) or not isinstance(table, Sequence):
+        if not is_sequence(table):
             raise _refuse(at, "expected an array of 256 or 1024 numbers")
         if len(table) not in (256, 1024):
             raise _refuse(at, "expected 256 or 1024 numbers, got %d" % len(table))
@@ -119,7 +119,7 @@ def _curve(value: Any, path: str) -> Union[GammaCurve, TableCurve, ParametricCur
     params_at = _join(at, "params")
     params = _member(p, at, "params")
     count = PARAM_COUNTS[function_type]
-    is_array = isinstance(params, Sequence) and not isinstance(params, (str, bytes))
+    is_array = is_sequence(params)
     if not is_array or len(params) != count:
         raise _refuse(params_at, "expected %d %s for type %d%s" % (
             count, "number" if count == 1 else "numbers", function_type,
@@ -164,11 +164,10 @@ def read_calibration(data: Mapping[str, Any]) -> Dict[str, Any]:
 
 def _colour_form(value: Colour) -> Any:
     """A colour argument in the JSON form: a mapping as it is, a sequence as X, Y, Z."""
-    if isinstance(value, Mapping) or isinstance(value, (str, bytes)) or not isinstance(value, Sequence):
-        return value
-    if len(value) != 3:
-        return value  # refused below, with the field's name
-    return {"X": value[0], "Y": value[1], "Z": value[2]}
+    if not is_sequence(value) or len(value) != 3:
+        return value  # a mapping as it is; anything else is refused below, with the field's name
+    X, Y, Z = value
+    return {"X": X, "Y": Y, "Z": Z}
 
 
 def _curve_form(value: Any) -> Any:
@@ -183,7 +182,7 @@ def _curve_form(value: Any) -> Any:
         return {"gamma": 1.0}
     if isinstance(value, numbers.Real) and not isinstance(value, bool):
         return {"gamma": value}
-    if isinstance(value, Sequence) and not isinstance(value, (str, bytes)):
+    if is_sequence(value):
         return {"table": value}
     return value
 
@@ -230,16 +229,16 @@ def create_display_profile(data: Optional[Mapping[str, Any]] = None, *, white: O
     if curves is not None:
         if isinstance(curves, Mapping):
             form["curves"] = {k: _curve_form(v) for k, v in curves.items()}
-        elif isinstance(curves, Sequence) and not isinstance(curves, (str, bytes)) and len(curves) == 3:
+        elif is_sequence(curves) and len(curves) == 3:
             form["curves"] = {k: _curve_form(v) for k, v in zip(_CHANNELS, curves)}
         else:
             form["curves"] = {k: _curve_form(curves) for k in _CHANNELS}
-    for key, value in (("white", white), ("red", red), ("green", green), ("blue", blue), ("black", black)):
-        if value is not None:
-            form[key] = _colour_form(value)
-    for key, value in (("luminance", luminance), ("description", description), ("copyright", copyright)):
-        if value is not None:
-            form[key] = value
+    for key, colour in (("white", white), ("red", red), ("green", green), ("blue", blue), ("black", black)):
+        if colour is not None:
+            form[key] = _colour_form(colour)
+    for key, given in (("luminance", luminance), ("description", description), ("copyright", copyright)):
+        if given is not None:
+            form[key] = given
     if version not in _VERSIONS:
         raise ValueError("version %r is neither 2 nor 4" % (version,))
     calibration = read_calibration(form)

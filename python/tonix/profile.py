@@ -9,7 +9,7 @@ import weakref
 from ctypes import byref, c_bool, c_double, c_int, c_uint16, c_uint32
 from dataclasses import dataclass
 from functools import partial
-from typing import Any, Callable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union
+from typing import Any, Callable, List, NamedTuple, Sequence, Tuple, TypeVar, Union, overload
 
 from . import _records
 from ._lib import CHANNELS, LUT_SLOTS, LUT_WORDS, XYZ_WORDS, check, lib
@@ -143,7 +143,7 @@ def validate_bytes(data: bytes) -> Report:
         raise ValueError("an image of %d bytes is too large" % len(data))
     worst = c_int()
     text = read_report(partial(lib.TonixGetValidateBytesSize, data, len(data)),
-                       lambda buffer, size: lib.TonixValidateBytes(data, len(data), buffer, size, byref(worst)))
+                       lambda buffer, size: int(lib.TonixValidateBytes(data, len(data), buffer, size, byref(worst))))
     return Report(decode(text), Severity(worst.value))
 
 
@@ -151,7 +151,8 @@ def _lut_function(action: str, tag: Signature, rest: str) -> Callable[..., int]:
     word = LUT_WORDS.get(sig_text(sig_value(tag)))
     if word is None:
         raise ValueError("%r is no lookup-table tag (one of %s)" % (tag, ", ".join(LUT_WORDS)))
-    return getattr(lib, "Tonix%s%sTag%s" % (action, word, rest))
+    function: Callable[..., int] = getattr(lib, "Tonix%s%sTag%s" % (action, word, rest))
+    return function
 
 
 def _channel_word(channel: str) -> str:
@@ -161,9 +162,32 @@ def _channel_word(channel: str) -> str:
     return word
 
 
-def _count(values: Sequence[float], wanted: int, what: str) -> None:
+def _count(values: Sequence[Any], wanted: int, what: str) -> None:
     if len(values) != wanted:
         raise ValueError("%s takes %d values, not %d" % (what, wanted, len(values)))
+
+
+class _SigField:
+    """A header field held as a signature: its four characters ('' for none); set from a text
+    of up to four characters (padded with blanks) or a number."""
+
+    def __init__(self, name: str, doc: str) -> None:
+        self.name = name
+        self.__doc__ = doc
+
+    @overload
+    def __get__(self, profile: None, owner: type) -> "_SigField": ...
+
+    @overload
+    def __get__(self, profile: "Profile", owner: type) -> str: ...
+
+    def __get__(self, profile: "Profile | None", owner: type) -> "str | _SigField":
+        if profile is None:
+            return self
+        return sig_text(profile._get_int(self.name) & 0xFFFFFFFF)
+
+    def __set__(self, profile: "Profile", value: Signature) -> None:
+        profile._set_int(self.name, sig_value(value))
 
 
 class Profile:
@@ -253,23 +277,18 @@ class Profile:
     def _get_int(self, name: str) -> int:
         value = c_int()
         check(getattr(lib, "TonixGet" + name)(self._handle, byref(value)))
-        return value.value
+        return int(value.value)
 
     def _set_int(self, name: str, value: int) -> None:
         check(getattr(lib, "TonixSet" + name)(self._handle, as_c_int(value)))
 
-    def _sig_property(name: str, doc: str) -> property:  # type: ignore[misc]
-        return property(lambda self: sig_text(self._get_int(name) & 0xFFFFFFFF),
-                        lambda self, value: self._set_int(name, sig_value(value)), doc=doc)
-
-    cmm = _sig_property("CMMType", "The preferred CMM's signature.")
-    profile_class = _sig_property("ProfClass", "The profile class: 'mntr', 'scnr', 'prtr', ...")
-    color_space = _sig_property("ColorSpace", "The data colour space: 'RGB ', 'CMYK', ...")
-    pcs = _sig_property("PCS", "The connection space: 'XYZ ' or 'Lab '.")
-    platform = _sig_property("Platform", "The primary platform's signature.")
-    manufacturer = _sig_property("Manufacturer", "The device manufacturer's signature.")
-    creator = _sig_property("Creator", "The profile creator's signature.")
-    del _sig_property
+    cmm = _SigField("CMMType", "The preferred CMM's signature.")
+    profile_class = _SigField("ProfClass", "The profile class: 'mntr', 'scnr', 'prtr', ...")
+    color_space = _SigField("ColorSpace", "The data colour space: 'RGB ', 'CMYK', ...")
+    pcs = _SigField("PCS", "The connection space: 'XYZ ' or 'Lab '.")
+    platform = _SigField("Platform", "The primary platform's signature.")
+    manufacturer = _SigField("Manufacturer", "The device manufacturer's signature.")
+    creator = _SigField("Creator", "The profile creator's signature.")
 
     @property
     def size(self) -> int:
@@ -317,6 +336,9 @@ class Profile:
 
     @created.setter
     def created(self, value: Union[DateTime, Tuple[int, ...], datetime.datetime]) -> None:
+        self._set_created(value)
+
+    def _set_created(self, value: Union[DateTime, Tuple[int, ...], datetime.datetime]) -> None:
         check(lib.TonixSetDateTime(self._handle, _records.icDateTimeNumber(*DateTime.of(value))))
 
     @property
@@ -354,7 +376,7 @@ class Profile:
 
     def set_current_datetime(self) -> None:
         """Sets the creation date and time to now."""
-        self.created = datetime.datetime.now(datetime.timezone.utc)
+        self._set_created(datetime.datetime.now(datetime.timezone.utc))
 
     # ---- tag directory -----------------------------------------------------------------
     @property
@@ -375,7 +397,7 @@ class Profile:
 
     def __contains__(self, tag: Signature) -> bool:
         kind = c_int()
-        return lib.TonixGetTagTypeByTagSig(self._handle, as_c_int(sig_value(tag)), byref(kind)) == 0
+        return bool(lib.TonixGetTagTypeByTagSig(self._handle, as_c_int(sig_value(tag)), byref(kind)) == 0)
 
     def delete_tag(self, tag: Signature) -> None:
         """Removes the tag (nothing happens when there is none)."""
@@ -660,6 +682,6 @@ class Profile:
         """The check report of the image the profile would be saved as now."""
         worst = c_int()
         text = read_report(partial(lib.TonixGetValidateSize, self._handle),
-                           lambda buffer, size: lib.TonixValidate(self._handle, buffer, size, byref(worst)))
+                           lambda buffer, size: int(lib.TonixValidate(self._handle, buffer, size, byref(worst))))
         return Report(decode(text), Severity(worst.value))
 

@@ -1,6 +1,6 @@
 """Shared fixtures of the binding's tests. ctest sets the environment: TONIX_LIBRARY (the library
 just built), TONIX_SOURCE (the source tree), TONIX_TOOL and TONIX_EXAMPLE (the programs built
-beside it) and TONIX_CC / TONIX_CXX (the compilers)."""
+beside it) and TONIX_CC (the C compiler)."""
 
 import os
 import pathlib

@@ -1,7 +1,6 @@
 """summary() and `python3 -m tonix info`, which must print what `tonix info` prints."""
 
 import json
-import os
 import subprocess
 import sys
 

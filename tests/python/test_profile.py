@@ -166,10 +166,23 @@ def test_tone_curves_survive_a_file(v4, curve):
             assert v4.tag_type(channel[0] + "TRC") in ("curv", "para")
 
 
+class Samples:
+    """Indexed and sized like an array of numpy's, without being a registered Sequence."""
+
+    def __init__(self, *values):
+        self.values = values
+
+    def __len__(self):
+        return len(self.values)
+
+    def __getitem__(self, i):
+        return self.values[i]
+
+
 def test_curves_refused(v4):
     v4.set_trc("green", 2.2)  # a number is a gamma, a sequence a table
-    v4.set_trc("blue", [0.0, 0.5, 1.0])
-    assert isinstance(v4.trc("blue"), tonix.TableCurve)
+    v4.set_trc("blue", Samples(0.0, 0.5, 1.0))
+    assert v4.trc("blue") == tonix.TableCurve([0.0, 0.5, 1.0])
     for bad, error in [(tonix.GammaCurve(-1), tonix.BadValueError), ([0, 2], tonix.BadValueError),
                        (tonix.ParametricCurve(7, [1]), tonix.BadValueError),
                        (tonix.ParametricCurve(3, [1, 2, 3, 4]), ValueError), ([0.5], ValueError),
