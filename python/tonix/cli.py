@@ -7,8 +7,7 @@ import sys
 from typing import Any, Dict, List, Optional, Sequence, Tuple
 
 from ._lib import lib
-from .errors import FailedError
-from .summary import Header, TagTableEntry, read_summary
+from .summary import Header, NotSummarised, TagTableEntry, read_summary
 
 EXIT_OK, EXIT_FAILURE = 0, 2
 _CLASS_NAMES = {"scnr": "input", "mntr": "display", "prtr": "output", "link": "device link", "spac": "colour space",
@@ -164,8 +163,8 @@ def run_info(args: Sequence[str], as_json: bool) -> int:
     for path in paths:
         try:
             header, tags, v2, desc_raw, dscm_raw = read_summary(path)
-        except FailedError as e:
-            why = str(e)[len(path) + 2:]
+        except NotSummarised as e:
+            why = e.reason
             _fail(path, why)
             failed = True
             if as_json:

@@ -8,6 +8,7 @@ from dataclasses import dataclass
 from typing import Callable, List, Optional, Tuple
 
 from ._lib import lib
+from ._records import TonixTagInfo
 from ._text import code_text, decode, sig_text
 from .errors import FailedError, error_for
 from .profile import DateTime, LocalizedText, PathLike, XYZ, _path, read_failure
@@ -98,6 +99,14 @@ def raw_records(summary: int, count: int, get: Callable[..., int]) -> List[Tuple
     return records
 
 
+class NotSummarised(FailedError):
+    """A file that does not summarise; `reason` says why."""
+
+    def __init__(self, path: PathLike, reason: str) -> None:
+        super().__init__("%s: %s" % (os.fsdecode(path), reason))
+        self.reason = reason
+
+
 class _Summary:
     """A summary handle of the library, released on exit."""
 
@@ -107,7 +116,7 @@ class _Summary:
 
     def __enter__(self) -> int:
         if lib.TonixSummaryCreate(_path(self.path), byref(self.handle)) != 0:
-            raise FailedError("%s: %s" % (os.fsdecode(self.path), why_summary_failed(self.path)))
+            raise NotSummarised(self.path, why_summary_failed(self.path))
         return self.handle.value or 0
 
     def __exit__(self, *exc: object) -> None:
@@ -132,7 +141,7 @@ def read_summary(path: PathLike) -> Tuple[Header, List[TagTableEntry], Optional[
         code = lib.TonixSummaryGetTagInfo(s, None, byref(count))
         if code != 0:
             raise error_for(code)
-        table = (lib.TonixSummaryGetTagInfo.argtypes[1]._type_ * max(count.value, 1))()
+        table = (TonixTagInfo * max(count.value, 1))()
         if count.value:
             code = lib.TonixSummaryGetTagInfo(s, table, byref(count))
             if code != 0:
