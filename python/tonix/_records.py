@@ -71,12 +71,7 @@ class TonixHeader(ctypes.Structure):
         ("deviceClass", c_uint32),
         ("colorSpace", c_uint32),
         ("pcs", c_uint32),
-        ("year", c_uint16),
-        ("month", c_uint16),
-        ("day", c_uint16),
-        ("hours", c_uint16),
-        ("minutes", c_uint16),
-        ("seconds", c_uint16),
+        *icDateTimeNumber._fields_,  # the creation date and time, field by field
         ("magic", c_uint32),
         ("platform", c_uint32),
         ("flags", c_uint32),

@@ -12,24 +12,31 @@ Signature = Union[str, int]
 _ERRORS = "surrogateescape"
 
 
+def _packed(value: Union[str, int], size: int, what: str, padded: bool) -> int:
+    """Characters packed into a number of `size` bytes, the first in the high byte: an int as it
+    is, a text of `size` single-byte characters (fewer, padded with blanks, when `padded`), the
+    empty text as 0."""
+    if isinstance(value, bool) or not isinstance(value, (int, str)):
+        raise TypeError("%s is a text or an int, not %r" % (what, value))
+    if isinstance(value, int):
+        if not 0 <= value < 1 << (8 * size):
+            raise ValueError("%s %d is outside %d bits" % (what, value, 8 * size))
+        return value
+    if value == "":
+        return 0
+    try:
+        raw = value.encode("latin-1")
+    except UnicodeEncodeError:
+        raw = b""  # refused below
+    if not (len(raw) == size or padded and 0 < len(raw) < size):
+        raise ValueError("%s is %s%d single-byte characters, not %r" % (what, "up to " if padded else "", size, value))
+    return int.from_bytes(raw.ljust(size, b" "), "big")
+
+
 def sig_value(sig: Signature) -> int:
     """A signature as a number: an int as it is, a text of up to four characters padded with
     blanks ("RGB" is 'RGB '), the empty text as 0."""
-    if isinstance(sig, bool) or not isinstance(sig, (int, str)):
-        raise TypeError("a signature is a text of up to four characters or an int, not %r" % (sig,))
-    if isinstance(sig, int):
-        if not 0 <= sig <= 0xFFFFFFFF:
-            raise ValueError("signature %d is outside 32 bits" % sig)
-        return sig
-    if sig == "":
-        return 0
-    try:
-        raw = sig.encode("latin-1")
-    except UnicodeEncodeError:
-        raise ValueError("signature %r is not made of single-byte characters" % sig) from None
-    if len(raw) > 4:
-        raise ValueError("signature %r is longer than four characters" % sig)
-    return int.from_bytes(raw.ljust(4, b" "), "big")
+    return _packed(sig, 4, "a signature", padded=True)
 
 
 def sig_text(value: int) -> str:
@@ -45,21 +52,7 @@ def as_c_int(value: int) -> int:
 
 def code_value(code: Union[str, int]) -> int:
     """A language or country code: two letters ("en") or an int ('' is 0)."""
-    if isinstance(code, bool) or not isinstance(code, (int, str)):
-        raise TypeError("a language or country code is two letters or an int, not %r" % (code,))
-    if isinstance(code, int):
-        if not 0 <= code <= 0xFFFF:
-            raise ValueError("code %d is outside 16 bits" % code)
-        return code
-    if code == "":
-        return 0
-    try:
-        raw = code.encode("latin-1")
-    except UnicodeEncodeError:
-        raw = b""
-    if len(raw) != 2:
-        raise ValueError("a language or country code is two letters, not %r" % code)
-    return int.from_bytes(raw, "big")
+    return _packed(code, 2, "a language or country code", padded=False)
 
 
 def code_text(value: int) -> str:

@@ -167,27 +167,49 @@ def _count(values: Sequence[Any], wanted: int, what: str) -> None:
         raise ValueError("%s takes %d values, not %d" % (what, wanted, len(values)))
 
 
-class _SigField:
-    """A header field held as a signature: its four characters ('' for none); set from a text
-    of up to four characters (padded with blanks) or a number."""
+_F = TypeVar("_F", bound="_NumberField")
+
+
+class _NumberField:
+    """A header field held as a 32-bit number, read and set through TonixGet<name> and
+    TonixSet<name>."""
 
     def __init__(self, name: str, doc: str) -> None:
         self.name = name
         self.__doc__ = doc
 
     @overload
-    def __get__(self, profile: None, owner: type) -> "_SigField": ...
+    def __get__(self: _F, profile: None, owner: type) -> _F: ...
 
     @overload
-    def __get__(self, profile: "Profile", owner: type) -> str: ...
+    def __get__(self, profile: "Profile", owner: type) -> Any: ...
 
-    def __get__(self, profile: "Profile | None", owner: type) -> "str | _SigField":
-        if profile is None:
-            return self
-        return sig_text(profile._get_int(self.name) & 0xFFFFFFFF)
+    def __get__(self, profile: "Profile | None", owner: type) -> Any:
+        return self if profile is None else self.shown(profile._get_int(self.name) & 0xFFFFFFFF)
 
-    def __set__(self, profile: "Profile", value: Signature) -> None:
-        profile._set_int(self.name, sig_value(value))
+    def __set__(self, profile: "Profile", value: Any) -> None:
+        profile._set_int(self.name, self.stored(value))
+
+    def shown(self, value: int) -> Any:
+        return value
+
+    def stored(self, value: Any) -> int:
+        if isinstance(value, bool) or not isinstance(value, int):
+            raise TypeError("%s is a number, not %r" % (self.name, value))
+        if not 0 <= value <= 0xFFFFFFFF:
+            raise ValueError("%s %d is outside 32 bits" % (self.name, value))
+        return value
+
+
+class _SigField(_NumberField):
+    """A header field held as a signature: its four characters ('' for none); set from a text
+    of up to four characters (padded with blanks) or a number."""
+
+    def shown(self, value: int) -> str:
+        return sig_text(value)
+
+    def stored(self, value: Any) -> int:
+        return sig_value(value)
 
 
 class Profile:
@@ -289,6 +311,9 @@ class Profile:
     platform = _SigField("Platform", "The primary platform's signature.")
     manufacturer = _SigField("Manufacturer", "The device manufacturer's signature.")
     creator = _SigField("Creator", "The profile creator's signature.")
+    model = _NumberField("Model", "The device model, a 32-bit number.")
+    rendering_intent = _NumberField("RenderingIntent", "The rendering intent: 0 perceptual, 1 media-relative "
+                                                       "colorimetric, 2 saturation, 3 ICC-absolute colorimetric.")
 
     @property
     def size(self) -> int:
@@ -305,22 +330,6 @@ class Profile:
     @version.setter
     def version(self, value: float) -> None:
         check(lib.TonixSetVersion(self._handle, value), "version %r cannot be set" % (value,))
-
-    @property
-    def model(self) -> int:
-        return self._get_int("Model") & 0xFFFFFFFF
-
-    @model.setter
-    def model(self, value: int) -> None:
-        self._set_int("Model", value)
-
-    @property
-    def rendering_intent(self) -> int:
-        return self._get_int("RenderingIntent") & 0xFFFFFFFF
-
-    @rendering_intent.setter
-    def rendering_intent(self, value: int) -> None:
-        self._set_int("RenderingIntent", value)
 
     @property
     def magic(self) -> str:

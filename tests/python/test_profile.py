@@ -94,8 +94,11 @@ def test_header_values_refused(v4):
     for bad in ("ABCDE", "\u20ac", -1, 1 << 32):
         with pytest.raises(ValueError):
             v4.cmm = bad
-    with pytest.raises(TypeError):
-        v4.cmm = 1.5
+    with pytest.raises(ValueError):
+        v4.model = -1
+    for field in ("cmm", "rendering_intent"):
+        with pytest.raises(TypeError):
+            setattr(v4, field, 1.5)
     assert v4.created.to_datetime().tzinfo is datetime.timezone.utc
     assert v4.illuminant == pytest.approx((0.9642, 1.0, 0.8249), abs=1e-4)
     assert v4.profile_id == bytes(16)
