@@ -217,7 +217,8 @@ class Profile:
 
     Open one with `Profile.open`, `Profile.from_bytes` or `Profile.new`; close it with `close()`
     or a `with` block (a profile no longer referenced is closed too). Every failure raises a
-    `TonixError` subclass named after the library's result code.
+    `TonixError` subclass named after the library's result code. C code in the same process must
+    not call TonixAllClose while Profile objects live: it restarts the handle numbers.
     """
 
     def __init__(self, handle: int) -> None:
