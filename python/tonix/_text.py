@@ -75,11 +75,7 @@ def decode(raw: bytes) -> str:
 
 def read_sized(size_query: Callable[[Any], int], getter: Callable[[Any], int]) -> bytes:
     """A text read with its size query first: the bytes before the final 0 byte."""
-    size = ctypes.c_int()
-    check(size_query(size))
-    buffer = ctypes.create_string_buffer(size.value)
-    check(getter(buffer))
-    return buffer.raw[: max(size.value - 1, 0)]
+    return read_report(size_query, lambda buffer, size: getter(buffer))
 
 
 def read_report(size_query: Callable[[Any], int], getter: Callable[[Any, int], int]) -> bytes:
