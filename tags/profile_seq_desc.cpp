@@ -87,7 +87,7 @@ bool CPxlProfileDescText::Read(unsigned int size, CPxlIO* stream, unsigned int b
 
 bool CPxlProfileDescText::Write(CPxlIO* stream) const {
   if (!m_pTag || stream == nullptr) return false;
-  return m_pTag->Write(stream) && stream->Align32();
+  return m_pTag->Write(stream);
 }
 
 // ---- CPxlTagProfileSeqDesc -----------------------------------------------------------------

@@ -32,8 +32,8 @@ class CPxlProfileDescText {
   // `base` (the writer's padding). A multiLocalizedUnicodeType text is given only the bytes
   // its records reach, and the stream is left at the end of the text either way.
   bool Read(unsigned int size, CPxlIO* stream, unsigned int base = 0);
-  // Writes the held tag and zero bytes up to a stream length that is a multiple of 4; false
-  // when none is held.
+  // Writes the held tag, with nothing after it: the next field or text follows directly, as
+  // the readers of other libraries expect. False when none is held.
   bool Write(CPxlIO* stream) const;
 
   // True for the types a description text may have.
@@ -61,8 +61,9 @@ class CPxlTagProfileSeqDesc : public CPxlTag {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceDescType;
   // Layout: type signature, reserved word, description count, then the descriptions one
-  // after another: the four device fields, the manufacturer text and the model text, each
-  // text followed by zero bytes up to a multiple of 4 from the start of the tag.
+  // after another: the four device fields, the manufacturer text and the model text, back to
+  // back. Some writers pad each text with zero bytes up to a multiple of 4 from the start of
+  // the tag; the reader takes both forms.
   static constexpr unsigned kHeadSize = 12;
   static constexpr unsigned kMinTextSize = 16;  // an empty multiLocalizedUnicodeType
   static constexpr unsigned kMinDescriptionSize = CPxlProfileDescStruct::kFieldsSize + 2 * kMinTextSize;

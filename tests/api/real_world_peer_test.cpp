@@ -85,26 +85,6 @@ std::vector<std::pair<uint32_t, uint32_t>> Directory(const Image& image) {
   return tags;
 }
 
-// Tags that Little CMS reads in an original but not in Tonix's image of it, and why.
-struct ReadException {
-  uint32_t type;
-  const char* reason;
-};
-const ReadException kReadExceptions[] = {
-    // Tonix's layout by design (its reader takes both); Little CMS writes the texts back to
-    // back, and the corpus holds a version 4 sequence of its making that shows the difference.
-    {Sig("pseq"),
-     "Tonix pads each description text inside a profile sequence to a multiple of 4 bytes; Little CMS "
-     "reads the texts back to back and refuses the padded sequence"},
-};
-
-const ReadException* ReadExceptionFor(uint32_t type) {
-  for (const ReadException& e : kReadExceptions) {
-    if (e.type == type) return &e;
-  }
-  return nullptr;
-}
-
 // Every tag of `image` that Little CMS reads: with `original`, the tags it reads there.
 void ExpectLittleCmsReadsEveryTag(const Image& image, const Image* original) {
   LcmsProfile ours(image);
@@ -114,10 +94,6 @@ void ExpectLittleCmsReadsEveryTag(const Image& image, const Image* original) {
     const auto tag = static_cast<cmsTagSignature>(sig);
     if (original != nullptr && cmsReadTag(theirs, tag) == nullptr) continue;
     if (cmsReadTag(ours, tag) != nullptr) continue;
-    if (const ReadException* e = ReadExceptionFor(type)) {
-      std::cout << "[ known ] " << SigText(sig) << ": " << e->reason << "\n";
-      continue;
-    }
     ADD_FAILURE() << "Little CMS does not read '" << SigText(sig) << "' of type '" << SigText(type) << "'";
   }
 }

@@ -49,7 +49,7 @@ enum Difference {
   kDescCanonical,   // a textDescriptionType is rewritten: ASCII part cut after its 0, a one-unit Unicode part dropped
   kMpeElementSize,  // a multiProcessElementsType element size recorded 8 bytes short is corrected
   kLutElements,     // lutAtoBType and lutBtoAType elements written from offset 32 in the order B, matrix, M, CLUT, A
-  kSequenceTexts,   // each text of a profileSequenceDescType padded to a multiple of 4 bytes
+  kSequenceTexts,   // the texts of a profileSequenceDescType written back to back, their padding dropped
   kUnexplained,
   kDifferenceCount
 };
@@ -62,7 +62,7 @@ const char* const kDifferenceNames[] = {"size field",
                                         "description rewritten",
                                         "element size",
                                         "lookup-table elements reordered",
-                                        "sequence texts padded",
+                                        "sequence texts unpadded",
                                         "UNEXPLAINED"};
 static_assert(std::size(kDifferenceNames) == kDifferenceCount, "one name per class");
 
@@ -172,7 +172,7 @@ bool LutElementsReordered(const Bytes& original, const Bytes& saved) {
 }
 
 // True when `saved` is `original` with zero bytes inserted, fewer than four per text of each of
-// its profile descriptions.
+// its profile descriptions (the padding some writers put after each text).
 bool SequenceTextsPadded(const Bytes& original, const Bytes& saved) {
   if (original.size() < 12 || saved.size() <= original.size()) return false;
   size_t i = 0, j = 0;
@@ -204,7 +204,7 @@ Difference ClassifyBody(const Bytes& original, const Bytes& saved) {
   }
   if (type == Sig("mpet") && MpeSizesCorrected(original, saved)) return kMpeElementSize;
   if ((type == Sig("mAB ") || type == Sig("mBA ")) && LutElementsReordered(original, saved)) return kLutElements;
-  if (type == Sig("pseq") && SequenceTextsPadded(original, saved)) return kSequenceTexts;
+  if (type == Sig("pseq") && SequenceTextsPadded(saved, original)) return kSequenceTexts;
   return kUnexplained;
 }
 

@@ -122,36 +122,49 @@ TEST(ProfileDescText, CopiesAreDeep) {
 
 // ---- profileSequenceDescType -----------------------------------------------------------------
 
-TEST(TagProfileSeqDesc, ReadsAndWritesBackEveryByte) {
+// A text as some writers lay it out (followed by zero bytes up to a multiple of 4 from the start
+// of the tag), or back to back with what follows, as this library writes it.
+Bytes MaybePadded(bool pad, const Bytes& text) { return pad ? Padded(text) : text; }
+
+TEST(TagProfileSeqDesc, ReadsBothLayoutsAndWritesTextsBackToBack) {
   struct Case {
     const char* why;
-    Bytes body;
+    Bytes (*body)(bool pad);
   } cases[] = {
-      {"no descriptions, 12 bytes", BodyBuilder().Add(BodyBuilder("pseq", 0x01020304)).U32(0)},
-      {"two textDescription texts, the first followed by two zero bytes",
-       BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(0x41504C45, 0x6D6F6431, 0x0102030405060708u, 0x43525420))
-           .Add(Padded(DescText("ABC")))
-           .Add(Padded(DescText("Model")))},
-      {"mixed texts over two descriptions, every text padded",
-       BodyBuilder().Add(BodyBuilder("pseq", 7)).U32(2)
-           .Add(Fields(0x11111111, 0x22222222, 0xFFFFFFFF00000001u, 0x33333333))
-           .Add(Padded(MlucText({"Vendor"})))
-           .Add(Padded(DescText("X")))
-           .Add(Fields(0, 0, 0, 0))
-           .Add(Padded(DescText("Long name")))
-           .Add(Padded(MlucText({"a", "bc"})))},
+      {"no descriptions, 12 bytes", [](bool) -> Bytes { return BodyBuilder().Add(BodyBuilder("pseq", 0x01020304)).U32(0); }},
+      {"two textDescription texts, the first 94 bytes long",
+       [](bool pad) -> Bytes {
+         return BodyBuilder().Add(BodyBuilder("pseq")).U32(1)
+             .Add(Fields(0x41504C45, 0x6D6F6431, 0x0102030405060708u, 0x43525420))
+             .Add(MaybePadded(pad, DescText("ABC")))
+             .Add(MaybePadded(pad, DescText("Model")));
+       }},
+      {"mixed texts over two descriptions",
+       [](bool pad) -> Bytes {
+         return BodyBuilder().Add(BodyBuilder("pseq", 7)).U32(2)
+             .Add(Fields(0x11111111, 0x22222222, 0xFFFFFFFF00000001u, 0x33333333))
+             .Add(MaybePadded(pad, MlucText({"Vendor"})))
+             .Add(MaybePadded(pad, DescText("X")))
+             .Add(Fields(0, 0, 0, 0))
+             .Add(MaybePadded(pad, DescText("Long name")))
+             .Add(MaybePadded(pad, MlucText({"a", "bc"})));
+       }},
       {"empty multiLocalizedUnicode texts, the smallest description",
-       BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(MlucText({})).Add(MlucText({}))},
+       [](bool) -> Bytes {
+         return BodyBuilder().Add(BodyBuilder("pseq")).U32(1).Add(Fields(1, 2, 3, 4)).Add(MlucText({})).Add(MlucText({}));
+       }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    std::unique_ptr<CPxlTagProfileSeqDesc> tag = ReadAs<CPxlTagProfileSeqDesc>(c.body);
-    ASSERT_TRUE(tag);
-    EXPECT_EQ(WriteTag(*tag), c.body);
-    // Padding counts from the start of the tag, wherever the tag lies in the stream.
-    std::unique_ptr<CPxlTagProfileSeqDesc> shifted = ReadAs<CPxlTagProfileSeqDesc>(c.body, 0, 2);
-    ASSERT_TRUE(shifted);
-    EXPECT_EQ(WriteTag(*shifted), c.body);
+    for (bool pad : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (pad ? ", padded" : ", back to back"));
+      std::unique_ptr<CPxlTagProfileSeqDesc> tag = ReadAs<CPxlTagProfileSeqDesc>(c.body(pad));
+      ASSERT_TRUE(tag);
+      EXPECT_EQ(WriteTag(*tag), c.body(false));
+      // Padding counts from the start of the tag, wherever the tag lies in the stream.
+      std::unique_ptr<CPxlTagProfileSeqDesc> shifted = ReadAs<CPxlTagProfileSeqDesc>(c.body(pad), 0, 2);
+      ASSERT_TRUE(shifted);
+      EXPECT_EQ(WriteTag(*shifted), c.body(false));
+    }
   }
 }
 
@@ -181,7 +194,7 @@ TEST(TagProfileSeqDesc, FieldsAndTextsAsRead) {
   EXPECT_EQ(Ascii(second.m_DeviceModelDesc), "Mod2");
 }
 
-TEST(TagProfileSeqDesc, TextsWithoutPaddingAreWrittenPadded) {
+TEST(TagProfileSeqDesc, TextsAreWrittenBackToBack) {
   // 93-byte texts one right after the other; the second description's fields follow the
   // first one's model text directly, and start with zero bytes that look like padding.
   Bytes unpadded = BodyBuilder().Add(BodyBuilder("pseq")).U32(2)
@@ -203,8 +216,8 @@ TEST(TagProfileSeqDesc, TextsWithoutPaddingAreWrittenPadded) {
   ASSERT_EQ(tag->m_Descriptions.size(), 2u);
   EXPECT_EQ(tag->m_Descriptions.back().m_nDeviceModel, 0x6D6F6432u);
   EXPECT_EQ(Ascii(tag->m_Descriptions.back().m_DeviceModelDesc), "GH");
-  EXPECT_EQ(WriteTag(*tag), padded);
-  EXPECT_EQ(RoundTripAs<CPxlTagProfileSeqDesc>(padded), padded);
+  EXPECT_EQ(WriteTag(*tag), unpadded);
+  EXPECT_EQ(RoundTripAs<CPxlTagProfileSeqDesc>(padded), unpadded);
 }
 
 TEST(TagProfileSeqDesc, LocalizedTextEndsAtItsFurthestRecord) {
@@ -270,8 +283,8 @@ TEST(TagProfileSeqDesc, ReadFailures) {
 
 TEST(TagProfileSeqDesc, CopyAndWriteFailure) {
   Bytes body = BodyBuilder().Add(BodyBuilder("pseq", 3)).U32(1).Add(Fields(1, 2, 3, 4))
-                   .Add(Padded(DescText("Maker")))
-                   .Add(Padded(MlucText({"Model"})));
+                   .Add(DescText("Maker"))
+                   .Add(MlucText({"Model"}));
   std::unique_ptr<CPxlTagProfileSeqDesc> tag = ReadAs<CPxlTagProfileSeqDesc>(body);
   ASSERT_TRUE(tag);
   std::unique_ptr<CPxlTag> copy(tag->NewCopy());
