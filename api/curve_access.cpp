@@ -33,7 +33,7 @@ int TonixCheckCurveParams(unsigned short functionType, const double* params) {
   if (params == nullptr) return TONIX_ERR_FAILED;
   const int count = CPxlTagParametricCurve::ParamCount(functionType);
   for (int i = 0; i < count; ++i) {
-    if (!std::isfinite(params[i])) return TONIX_ERR_VALUE;
+    if (!icIsS15Fixed16(params[i])) return TONIX_ERR_VALUE;  // stored as s15Fixed16; NaN too
   }
   return TONIX_OK;
 }

@@ -18,8 +18,8 @@ int TonixCheckCurveValues(int count, const double* values);
 std::unique_ptr<CPxlTagCurve> TonixNewCurve(int count, const double* values);
 
 // The parameters of a parametricCurveType to be set: TONIX_ERR_VALUE for a function type
-// above 4, TONIX_ERR_FAILED for missing parameters, TONIX_ERR_VALUE for a parameter that is
-// not finite; else TONIX_OK. `params` holds the 1, 3, 4, 5 or 7 parameters of the type.
+// above 4, TONIX_ERR_FAILED for missing parameters, TONIX_ERR_VALUE for a parameter that
+// s15Fixed16 does not hold (icIsS15Fixed16: NaN and infinities too); else TONIX_OK. `params` holds the 1, 3, 4, 5 or 7 parameters of the type.
 int TonixCheckCurveParams(unsigned short functionType, const double* params);
 // The curve of parameters that passed TonixCheckCurveParams, each as s15Fixed16.
 std::unique_ptr<CPxlTagParametricCurve> TonixNewParametricCurve(unsigned short functionType, const double* params);

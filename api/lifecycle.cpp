@@ -119,8 +119,12 @@ TONIX_API int TonixOpen(const char* path, int* handle) {
 
 TONIX_API int TonixSave(int handle, const char* path) {
   if (path == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(
-      handle, [&](CPxlProfile& profile) { return SavePxlProfile(path, &profile) ? TONIX_OK : TONIX_ERR_FAILED; });
+  return WithProfile(handle, [&](CPxlProfile& profile) {
+    std::string why;
+    const bool saved = SavePxlProfile(path, &profile, &why);
+    TonixNoteWriteFailure(why);
+    return saved ? TONIX_OK : TONIX_ERR_FAILED;
+  });
 }
 
 TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size) {
@@ -129,7 +133,10 @@ TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size) {
     // The image is laid out in full first: the size field and the directory then describe
     // the whole image, and a buffer too small for it is left untouched.
     std::vector<unsigned char> bytes;
-    if (!SerializePxlProfile(&profile, bytes)) return TONIX_ERR_FAILED;
+    std::string why;
+    const bool laid = SerializePxlProfile(&profile, bytes, &why);
+    TonixNoteWriteFailure(why);
+    if (!laid) return TONIX_ERR_FAILED;
     if (bytes.size() > static_cast<size_t>(size)) return TONIX_ERR_FAILED;
     if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
     return TONIX_OK;

@@ -191,6 +191,19 @@ int TonixGetXToYTagCurveParam(int h, icTagSignature sig, LutXtoYCurve slot, int 
   });
 }
 
+namespace {
+
+// lut8Type and lut16Type hold only tables of samples, in slots A and B: a curve there goes
+// through the rule of their table setters (TonixCheckLutTable; an identity becomes a ramp),
+// a gamma or parametric curve cannot be written (TONIX_ERR_VALUE), and slot M does not exist
+// (TONIX_ERR_TAG_TYPE). Null for a tag of another type.
+const CPxlTagLutTable* AsLutTable(const CPxlMBB& tag) {
+  const icTagTypeSignature type = tag.GetType();
+  return type == icSigLut8Type || type == icSigLut16Type ? dynamic_cast<const CPxlTagLutTable*>(&tag) : nullptr;
+}
+
+}  // namespace
+
 // count 0: identity; 1: the gamma values[0]; n >= 2: a table of n samples in [0, 1]. The
 // values are checked before the handle.
 int TonixSetLutXtoYTypeCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int count,
@@ -199,6 +212,15 @@ int TonixSetLutXtoYTypeCurve(int h, icTagSignature sig, LutXtoYCurve slot, int c
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlMBB* tag = nullptr;
     if (int rc = FindCurvePosition(profile, sig, slot, channel, tag)) return rc;
+    if (const CPxlTagLutTable* table = AsLutTable(*tag)) {
+      if (slot == kLutCurveM) return TONIX_ERR_TAG_TYPE;
+      if (count == 1) return TONIX_ERR_VALUE;
+      if (int rc = TonixCheckLutTable(*table, slot, channel, count, values)) return rc;
+      auto* own = dynamic_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig));
+      if (own == nullptr) return TONIX_ERR_FAILED;
+      TonixPutLutTable(*own, slot, channel, count, values);
+      return TONIX_OK;
+    }
     return PutLutCurve(profile, sig, slot, channel, TonixNewCurve(count, values));
   });
 }
@@ -210,30 +232,47 @@ int TonixSetLutXtoYTypeParamCurve(int h, icTagSignature sig, LutXtoYCurve slot, 
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlMBB* tag = nullptr;
     if (int rc = FindCurvePosition(profile, sig, slot, channel, tag)) return rc;
+    if (AsLutTable(*tag) != nullptr) return slot == kLutCurveM ? TONIX_ERR_TAG_TYPE : TONIX_ERR_VALUE;
     return PutLutCurve(profile, sig, slot, channel, TonixNewParametricCurve(functionType, params));
   });
 }
 
-// Twelve values: e0 to e8 by rows, then the offsets e9 to e11, kept in single precision. A new
-// matrix object uses its offsets; an existing one keeps its use-offsets flag.
+// Twelve values: e0 to e8 by rows, then the offsets e9 to e11, kept in single precision, each
+// one that s15Fixed16 holds. A new matrix object uses its offsets; an existing one keeps its
+// use-offsets flag. lut8Type and lut16Type have a 3x3 matrix without offsets: offsets other
+// than 0 are refused, and the nine elements are set as their 3x3 setter sets them.
 int TonixSetLutXtoYTypeMatrix(int h, icTagSignature sig, const double* matrix) {
   if (matrix == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlMBB* found = nullptr;
     if (int rc = FindLut(profile, sig, found)) return rc;
+    if (int rc = TonixCheckLutMatrix(matrix, 12)) return rc;
+    const bool table = AsLutTable(*found) != nullptr;
+    if (table && (matrix[9] != 0.0 || matrix[10] != 0.0 || matrix[11] != 0.0)) return TONIX_ERR_VALUE;
     CPxlMBB* tag = TonixEditLutTag(profile, sig);
     if (tag == nullptr) return TONIX_ERR_FAILED;
+    if (table) {
+      TonixPutLutTableMatrix(*static_cast<CPxlTagLutTable*>(tag), matrix);
+      return TONIX_OK;
+    }
     CPxlMatrix* target = tag->NewMatrix();
     for (int i = 0; i < 12; ++i) target->m_e[i] = icNarrowToFloat(matrix[i]);
     return TONIX_OK;
   });
 }
 
+// lut8Type and lut16Type always write their stored matrix: it is what they give, with offsets
+// of 0, whether or not they have a matrix object.
 int TonixGetLutXtoYTypeMatrix(int h, icTagSignature sig, double* matrix) {
   if (matrix == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlMBB* tag = nullptr;
     if (int rc = FindLut(profile, sig, tag)) return rc;
+    if (const CPxlTagLutTable* table = AsLutTable(*tag)) {
+      for (int i = 0; i < 9; ++i) matrix[i] = static_cast<double>(icFtoD(table->m_XYZMatrix[i]));
+      for (int i = 9; i < 12; ++i) matrix[i] = 0.0;
+      return TONIX_OK;
+    }
     const CPxlMatrix* source = tag->GetMatrix();
     if (source == nullptr) return TONIX_ERR_TAG_TYPE;
     for (int i = 0; i < 12; ++i) matrix[i] = static_cast<double>(source->m_e[i]);

@@ -5,6 +5,7 @@
 #include "api/lut_families.h"
 #include "api/registry.h"
 #include "tags/mbb.h"
+#include "tags/tag_lut_table.h"
 
 // The lookup-table tag (any of the four types) under `sig`, or null when there is none or
 // the tag is of another type.
@@ -19,6 +20,26 @@ inline CPxlMBB* TonixEditLutTag(CPxlProfile& profile, icTagSignature sig) {
   if (TonixFindLutTag(profile, sig) == nullptr) return nullptr;
   return dynamic_cast<CPxlMBB*>(profile.FindTagToEdit(sig));
 }
+
+// The channel tables of lut8Type and lut16Type, for both routes that set them (the table
+// setters and the curve slots): slot B holds the input tables, slot A the output tables, each
+// a table of samples in [0, 1], all tables of a side equally long (256 entries in lut8Type, 2
+// to 65535 in lut16Type). A table whose length differs from the side's is taken only when
+// every other table of the side is an identity ramp; those become identity ramps of the new
+// length. TONIX_OK when `count` values (0: the identity, as a ramp of the side's length) may
+// go to `channel` of the slot, else TONIX_ERR_VALUE; `slot` and `channel` are checked by the
+// caller.
+int TonixCheckLutTable(const CPxlTagLutTable& tag, LutXtoYCurve slot, int channel, int count, const double* values);
+// Puts the table that passed TonixCheckLutTable in place, in a tag that is the signature's
+// own, making the side's curve set when missing.
+void TonixPutLutTable(CPxlTagLutTable& tag, LutXtoYCurve slot, int channel, int count, const double* values);
+// The nine elements by rows into the matrix object (made when missing) and the stored matrix
+// of a lut8Type or lut16Type, from the same single-precision values: what its getters read
+// and its writer writes stay one matrix.
+void TonixPutLutTableMatrix(CPxlTagLutTable& tag, const double* matrix);
+// TONIX_OK when every one of `count` matrix elements is one s15Fixed16 holds, else
+// TONIX_ERR_VALUE.
+int TonixCheckLutMatrix(const double* matrix, int count);
 
 // Creation, information, CLUT entries, lut8/lut16 channel tables and matrix.
 int TonixSetLutTagBasic(int h, icTagSignature sig, int inputs, const int* gridPoints, int outputs,

@@ -6,6 +6,8 @@
 // argument, and only then change anything: an edit in place goes through TonixEditLutTag so
 // that signatures sharing the tag object keep reading what they read, and a new tag is built
 // and filled completely before it replaces the old one.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "api/lut_internal.h"
@@ -26,6 +28,7 @@ enum LutSide { kInputTables, kOutputTables };
 constexpr int kMaxChannels = 255;     // the channel counts are single bytes
 constexpr int kMaxGridPoints = 255;   // so are the grid sizes
 constexpr int kMinGridPoints = 2;     // a grid spans an input with two points at least
+constexpr int kMinLut16Entries = 2;
 constexpr int kMaxLut16Entries = 0xFFFF;
 
 bool KindOf(icTagTypeSignature type, LutKind& kind) {
@@ -89,19 +92,11 @@ CPxlTagLutTable* FindLutTable(CPxlProfile& profile, icTagSignature sig, LutKind 
 
 // ---- Tag parts, on a tag that is not attached or already the signature's own ---------------
 
-// The nine elements of the 3x3 matrix, given by rows: the matrix object (made when missing)
-// and the stored matrix are set together, from the same single-precision values.
-void PutMatrix(CPxlTagLutTable& tag, const double* matrix) {
-  CPxlMatrix* object = tag.NewMatrix();
-  for (int i = 0; i < 9; ++i) {
-    object->m_e[i] = icNarrowToFloat(matrix[i]);
-    tag.m_XYZMatrix[i] = icDtoF(object->m_e[i]);
-  }
-}
-
 CPxlCurveSet* TablesOf(const CPxlTagLutTable& tag, LutSide side) {
   return side == kInputTables ? tag.GetCurvesB() : tag.GetCurvesA();
 }
+
+LutXtoYCurve SlotOf(LutSide side) { return side == kInputTables ? kLutCurveB : kLutCurveA; }
 
 // The tables a side has room for: one per channel of that side, and no more than its curve
 // set holds once there is one.
@@ -112,18 +107,52 @@ int TableCount(const CPxlTagLutTable& tag, LutSide side) {
   return channels;
 }
 
-// A table of `count` entries, entry i = values[i] in single precision.
+// The samples of a table of `count` entries read as they are stored, in single precision.
 std::unique_ptr<CPxlTagCurve> NewTable(int count, const double* values) {
   std::unique_ptr<CPxlTagCurve> table(new CPxlTagCurve(count));
   for (int i = 0; i < count; ++i) table->GetData()[i] = icNarrowToFloat(values[i]);
   return table;
 }
 
-// Puts `table` in slot `channel` of a side (checked against TableCount), making the curve set
-// when missing and destroying the table that was there.
-void PutTable(CPxlTagLutTable& tag, LutSide side, int channel, std::unique_ptr<CPxlTagCurve> table) {
-  CPxlCurveSet* set = side == kInputTables ? tag.NewCurvesB() : tag.NewCurvesA();
-  (*set)[static_cast<size_t>(channel)] = std::move(table);
+// The identity ramp of `count` entries: entry i = i / (count - 1).
+std::unique_ptr<CPxlTagCurve> NewRamp(int count) {
+  std::unique_ptr<CPxlTagCurve> table(new CPxlTagCurve(count));
+  for (int i = 0; i < count; ++i) table->GetData()[i] = icNarrowToFloat(static_cast<double>(i) / (count - 1));
+  return table;
+}
+
+// True for a table of samples that is an identity ramp, to what 16 bits resolve.
+bool IsRamp(const CPxlCurve* curve) {
+  const auto* table = dynamic_cast<const CPxlTagCurve*>(curve);
+  if (table == nullptr || table->GetType() != icSigCurveType || table->GetSize() < 2) return false;
+  const icUInt32Number n = table->GetSize();
+  for (icUInt32Number i = 0; i < n; ++i) {
+    const double want = static_cast<double>(i) / (n - 1);
+    if (std::fabs(static_cast<double>(table->GetData()[i]) - want) > 0.5 / 65535.0) return false;
+  }
+  return true;
+}
+
+// The entry count of the side's tables other than `channel` (0 when there are none).
+icUInt32Number SideLength(const CPxlCurveSet* set, int channel) {
+  if (set == nullptr) return 0;
+  for (size_t i = 0; i < set->size(); ++i) {
+    const auto* table = dynamic_cast<const CPxlTagCurve*>((*set)[i].get());
+    if (static_cast<int>(i) != channel && table != nullptr) return table->GetSize();
+  }
+  return 0;
+}
+
+// The length of the identity ramp a channel gets in place of an identity curve: the length of
+// the side's other tables, else of the channel's own, else the shortest the type takes.
+int IdentityLength(const CPxlTagLutTable& tag, const CPxlCurveSet* set, int channel) {
+  if (tag.GetType() == icSigLut8Type) return static_cast<int>(CPxlTagLutTable::kLut8Entries);
+  icUInt32Number length = SideLength(set, channel);
+  if (length == 0 && set != nullptr) {
+    const auto* own = dynamic_cast<const CPxlTagCurve*>((*set)[static_cast<size_t>(channel)].get());
+    if (own != nullptr) length = own->GetSize();
+  }
+  return length >= 2 ? static_cast<int>(length) : 2;
 }
 
 // ---- Creation ------------------------------------------------------------------------------
@@ -146,13 +175,13 @@ int NewLutTable(LutKind kind, int inputs, const int* gridPoints, int outputs, st
   const CPxlCLUT* clut =
       tag->NewCLUT(static_cast<icUInt8Number>(gridPoints[0]), static_cast<icUInt8Number>(kind == kLut8 ? 1 : 2));
   if (clut->NumPoints() == 0) return TONIX_ERR_VALUE;  // more samples than a table may hold
-  PutMatrix(*tag, kIdentity3x3);
+  TonixPutLutTableMatrix(*tag, kIdentity3x3);
 
   const int entries = kind == kLut8 ? static_cast<int>(CPxlTagLutTable::kLut8Entries) : 2;
-  std::unique_ptr<double[]> ramp(new double[static_cast<size_t>(entries)]);
-  for (int i = 0; i < entries; ++i) ramp[static_cast<size_t>(i)] = static_cast<double>(i) / (entries - 1);
-  for (int i = 0; i < inputs; ++i) PutTable(*tag, kInputTables, i, NewTable(entries, ramp.get()));
-  for (int i = 0; i < outputs; ++i) PutTable(*tag, kOutputTables, i, NewTable(entries, ramp.get()));
+  CPxlCurveSet* in = tag->NewCurvesB();
+  CPxlCurveSet* out = tag->NewCurvesA();
+  for (int i = 0; i < inputs; ++i) (*in)[static_cast<size_t>(i)] = NewRamp(entries);
+  for (int i = 0; i < outputs; ++i) (*out)[static_cast<size_t>(i)] = NewRamp(entries);
   made = std::move(tag);
   return TONIX_OK;
 }
@@ -228,8 +257,33 @@ void DecodeEntry(LutKind kind, icColorSpaceSignature space, const icFloatNumber*
   }
 }
 
+// A sample as stored is a fraction in [0, 1]. An encoded value a rounding step outside (a colour
+// read back and written again) is taken as the bound; anything further out, or not a number,
+// is no value the table holds.
+constexpr double kSampleSlack = 1e-6;
+
+bool FitSample(icFloatNumber& sample) {
+  if (!(sample >= -kSampleSlack && sample <= 1.0 + kSampleSlack)) return false;  // NaN too
+  sample = std::min(std::max(sample, 0.0f), 1.0f);
+  return true;
+}
+
+// The samples of one entry from its values, encoded for `space`; false when a value is no
+// sample the table holds.
+bool EncodeValues(LutKind kind, icColorSpaceSignature space, const double* from, icFloatNumber* to, int outputs) {
+  for (int c = 0; c < outputs; ++c) {
+    if (!std::isfinite(from[c])) return false;
+    to[c] = icNarrowToFloat(from[c]);
+  }
+  EncodeEntry(kind, space, to, outputs);
+  for (int c = 0; c < outputs; ++c) {
+    if (!FitSample(to[c])) return false;
+  }
+  return true;
+}
+
 // Writes entry *entry, or every entry when `entry` is null, from `values` (output count
-// values per entry, in sample order).
+// values per entry, in sample order). Every value is checked before the first is written.
 int SetClutSamples(int h, icTagSignature sig, LutKind kind, icColorSpaceSignature space, const int* entry,
                    const double* values) {
   if (values == nullptr) return TONIX_ERR_FAILED;
@@ -238,19 +292,19 @@ int SetClutSamples(int h, icTagSignature sig, LutKind kind, icColorSpaceSignatur
     if (found == nullptr || found->GetCLUT() == nullptr) return TONIX_ERR_NO_TAG;
     const icUInt32Number points = found->GetCLUT()->NumPoints();
     if (entry != nullptr && (*entry < 0 || static_cast<icUInt32Number>(*entry) >= points)) return TONIX_ERR_INDEX;
-
-    CPxlCLUT* clut = TonixEditLutTag(profile, sig)->GetCLUT();
-    const int outputs = clut->GetOutputChannels();
-    icFloatNumber* samples = clut->GetData();
+    const int outputs = found->GetCLUT()->GetOutputChannels();
     const icUInt32Number first = entry != nullptr ? static_cast<icUInt32Number>(*entry) : 0;
     const icUInt32Number last = entry != nullptr ? first + 1 : points;
+    const auto from = [&](icUInt32Number k) { return values + size_t{k - first} * static_cast<size_t>(outputs); };
+    icFloatNumber converted[kMaxChannels];
     for (icUInt32Number k = first; k < last; ++k) {
-      const double* from = values + size_t{k - first} * static_cast<size_t>(outputs);
-      icFloatNumber* to = samples + size_t{k} * static_cast<size_t>(outputs);
-      icFloatNumber converted[kMaxChannels];
-      for (int c = 0; c < outputs; ++c) converted[c] = icNarrowToFloat(from[c]);
-      EncodeEntry(kind, space, converted, outputs);
-      for (int c = 0; c < outputs; ++c) to[c] = converted[c];
+      if (!EncodeValues(kind, space, from(k), converted, outputs)) return TONIX_ERR_VALUE;
+    }
+
+    icFloatNumber* samples = TonixEditLutTag(profile, sig)->GetCLUT()->GetData();
+    for (icUInt32Number k = first; k < last; ++k) {
+      EncodeValues(kind, space, from(k), converted, outputs);
+      std::copy(converted, converted + outputs, samples + size_t{k} * static_cast<size_t>(outputs));
     }
     return TONIX_OK;
   });
@@ -289,20 +343,22 @@ int FetchSpace(int h, TonixLutSpace from, icColorSpaceSignature* space) {
 
 // ---- Channel tables of lut8Type and lut16Type ----------------------------------------------
 
-// A table of `count` entries into slot `channel` of a side: 256 entries for lut8Type, 0 to
-// 65535 for lut16Type (what its 16-bit entry count can announce).
+// A table of `count` entries into slot `channel` of a side: 256 entries for lut8Type, 2 to
+// 65535 for lut16Type (what its 16-bit entry count announces and its reader takes), as the
+// side's other tables allow (TonixCheckLutTable).
 int SetChannelTable(int h, icTagSignature sig, LutKind kind, LutSide side, int channel, int count,
                     const double* values) {
   if (values == nullptr) return TONIX_ERR_FAILED;
   const bool counted = kind == kLut8 ? count == static_cast<int>(CPxlTagLutTable::kLut8Entries)
-                                     : count >= 0 && count <= kMaxLut16Entries;
+                                     : count >= kMinLut16Entries && count <= kMaxLut16Entries;
   if (!counted) return TONIX_ERR_VALUE;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagLutTable* found = FindLutTable(profile, sig, kind);
     if (found == nullptr) return TONIX_ERR_NO_TAG;
     if (channel < 0 || channel >= TableCount(*found, side)) return TONIX_ERR_INDEX;
-    std::unique_ptr<CPxlTagCurve> table = NewTable(count, values);
-    PutTable(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), side, channel, std::move(table));
+    if (int rc = TonixCheckLutTable(*found, SlotOf(side), channel, count, values)) return rc;
+    TonixPutLutTable(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), SlotOf(side), channel, count,
+                     values);
     return TONIX_OK;
   });
 }
@@ -361,7 +417,8 @@ int SetTableMatrix(int h, icTagSignature sig, LutKind kind, const double* matrix
   if (matrix == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     if (FindLutTable(profile, sig, kind) == nullptr) return TONIX_ERR_NO_TAG;
-    PutMatrix(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), matrix);
+    if (int rc = TonixCheckLutMatrix(matrix, 9)) return rc;
+    TonixPutLutTableMatrix(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), matrix);
     return TONIX_OK;
   });
 }
@@ -378,6 +435,60 @@ int GetTableMatrix(int h, icTagSignature sig, LutKind kind, double* matrix) {
 }
 
 }  // namespace
+
+// ---- Channel tables and matrix of lut8Type and lut16Type, for every route that sets them ----
+
+int TonixCheckLutTable(const CPxlTagLutTable& tag, LutXtoYCurve slot, int channel, int count, const double* values) {
+  const CPxlCurveSet* set = slot == kLutCurveB ? tag.GetCurvesB() : tag.GetCurvesA();
+  const icUInt32Number length = SideLength(set, channel);
+  if (count == 0) return TONIX_OK;  // a ramp of the side's length
+  const bool lut8 = tag.GetType() == icSigLut8Type;
+  if (lut8 ? count != static_cast<int>(CPxlTagLutTable::kLut8Entries)
+           : count < kMinLut16Entries || count > kMaxLut16Entries) {
+    return TONIX_ERR_VALUE;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (!(values[i] >= 0.0 && values[i] <= 1.0)) return TONIX_ERR_VALUE;  // NaN too
+  }
+  if (length == 0 || length == static_cast<icUInt32Number>(count)) return TONIX_OK;
+  for (size_t i = 0; set != nullptr && i < set->size(); ++i) {
+    if (static_cast<int>(i) != channel && !IsRamp((*set)[i].get())) return TONIX_ERR_VALUE;
+  }
+  return TONIX_OK;
+}
+
+void TonixPutLutTable(CPxlTagLutTable& tag, LutXtoYCurve slot, int channel, int count, const double* values) {
+  CPxlCurveSet* set = slot == kLutCurveB ? tag.NewCurvesB() : tag.NewCurvesA();
+  const icUInt32Number length = SideLength(set, channel);
+  std::unique_ptr<CPxlTagCurve> table =
+      count == 0 ? NewRamp(IdentityLength(tag, set, channel)) : NewTable(count, values);
+  const icUInt32Number made = table->GetSize();
+  // The side's other tables are ramps when the length changes (TonixCheckLutTable), and a
+  // slot that held nothing gets one.
+  for (size_t i = 0; i < set->size(); ++i) {
+    const auto* other = dynamic_cast<const CPxlTagCurve*>((*set)[i].get());
+    if (static_cast<int>(i) != channel && (other == nullptr || length != made)) {
+      (*set)[i] = NewRamp(static_cast<int>(made));
+    }
+  }
+  (*set)[static_cast<size_t>(channel)] = std::move(table);
+}
+
+void TonixPutLutTableMatrix(CPxlTagLutTable& tag, const double* matrix) {
+  CPxlMatrix* object = tag.NewMatrix();
+  for (int i = 0; i < 9; ++i) {
+    object->m_e[i] = icNarrowToFloat(matrix[i]);
+    tag.m_XYZMatrix[i] = icDtoF(object->m_e[i]);
+  }
+  for (int i = 9; i < 12; ++i) object->m_e[i] = 0.0f;
+}
+
+int TonixCheckLutMatrix(const double* matrix, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!icIsS15Fixed16(matrix[i])) return TONIX_ERR_VALUE;  // NaN too
+  }
+  return TONIX_OK;
+}
 
 // ---- Dispatchers ----------------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // Accounts and check reports as text: a profile's description, the validation of the image it
-// would write or of a caller's image, and why the last create or open failed.
+// would write or of a caller's image, and why the last create or open, or save or
+// serialisation, failed.
 #include "api/reports.h"
 
 #include <climits>
@@ -17,6 +18,8 @@ namespace {
 // Why the last TonixCreateWithBytes or TonixOpen of this thread failed; empty after one
 // that succeeded.
 thread_local std::string t_readFailure;
+// Why the last save or serialisation of this thread failed; empty after one that succeeded.
+thread_local std::string t_writeFailure;
 
 // ---- Report texts and their size queries ------------------------------------------------------
 //
@@ -58,7 +61,10 @@ auto FromImage(int h, Use use) {
   return [h, use](std::string& text) -> int {
     return WithProfile(h, [&](CPxlProfile& profile) -> int {
       std::vector<unsigned char> image;
-      if (!SerializePxlProfile(&profile, image)) return TONIX_ERR_FAILED;
+      std::string why;
+      const bool laid = SerializePxlProfile(&profile, image, &why);
+      TonixNoteWriteFailure(why);
+      if (!laid) return TONIX_ERR_FAILED;
       text = use(profile, image);
       return TONIX_OK;
     });
@@ -92,7 +98,16 @@ auto ReadFailure() {
   };
 }
 
+auto WriteFailure() {
+  return [](std::string& text) -> int {
+    text = t_writeFailure;
+    return TONIX_OK;
+  };
+}
+
 }  // namespace
+
+void TonixNoteWriteFailure(const std::string& why) { t_writeFailure = why; }
 
 void TonixNoteReadFailure(const icReadFailure& failure) { t_readFailure = icReadFailureText(failure); }
 
@@ -121,5 +136,8 @@ TONIX_API int TonixGetValidateBytesSize(const unsigned char* data, int length, i
 
 TONIX_API int TonixGetReadFailure(char* text, int size) { return CopyReport(ReadFailure(), text, size, nullptr); }
 TONIX_API int TonixGetReadFailureSize(int* bytes) { return MeasureReport(ReadFailure(), bytes); }
+
+TONIX_API int TonixGetWriteFailure(char* text, int size) { return CopyReport(WriteFailure(), text, size, nullptr); }
+TONIX_API int TonixGetWriteFailureSize(int* bytes) { return MeasureReport(WriteFailure(), bytes); }
 
 }  // extern "C"

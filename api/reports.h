@@ -1,5 +1,5 @@
-// What the lifecycle calls tell the report functions: why the last create or open on this
-// thread failed.
+// What the lifecycle calls tell the report functions: why the last create or open, and the
+// last save or serialisation, on this thread failed.
 #pragma once
 
 #include <string>
@@ -11,3 +11,7 @@ void TonixNoteReadFailure(const icReadFailure& failure);
 void TonixNoteFailure(const std::string& why);
 // Records a success: the reason becomes empty.
 void TonixClearFailure();
+
+// Records the outcome of a save or serialisation of this thread: `why` is empty after one
+// that succeeded.
+void TonixNoteWriteFailure(const std::string& why);

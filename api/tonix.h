@@ -326,13 +326,18 @@ TONIX_API int TonixGetBlueTRCtagParam(int h, int index, unsigned short* function
  * CLUT entries are numbered by grid point, each holding one value per output. Values are in
  * [0, 1], except that with the colour space 'Lab ' or 'XYZ ' three values of an entry are
  * colour values (L 0..100, a and b -128..127; X, Y, Z 0..1+32767/32768), encoded as the tag
- * type stores them. The getters ending in InLutType use the PCS for the A2B tags and the data
+ * type stores them; a value the encoding cannot hold (lut16's legacy Lab reaches L 100.39 and
+ * a, b 127.996) or that is not finite gives TONIX_ERR_VALUE and nothing is written, a whole
+ * table's worth included. The getters ending in InLutType use the PCS for the A2B tags and the data
  * colour space for the others; those ending in InLutAtoBType always use the PCS; both report
  * the space in *space. The arrays hold one entry (output count values) or every entry.
  *
  * Channel tables and the 3x3 matrix (9 values by rows) belong to lut8 and lut16 tags: an
- * input or output table of a lut8 tag has 256 entries; `values` of a getter holds the count
- * that the Num function reports.
+ * input or output table of a lut8 tag has 256 entries, of a lut16 tag 2 to 65535, each entry
+ * in [0, 1], and all tables of a side are equally long: a table of another length is taken
+ * only while the side's other tables are identity ramps, which then take its length. Matrix
+ * elements are s15Fixed16 values (-32768 to 32767). `values` of a getter holds the count that
+ * the Num function reports.
  *
  * TONIX_ERR_NO_TAG: no tag under the signature. A tag that is no lookup table (and, for the
  * channel-table and matrix functions, a lutAtoB or lutBtoA tag) gives TONIX_ERR_NO_TAG in the
@@ -543,7 +548,14 @@ TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, do
  * the A curves and the input tables the B curves) and the 3x4 matrix (12 values: 3x3 by rows,
  * then the offsets), by tag word as above and by curve slot A, M or B in the name. A curve is
  * read and set by channel exactly as the tone curves are: identity, gamma, table of samples in
- * [0, 1] or parametric function. A parameter getter writes at most 7 values.
+ * [0, 1] or parametric function (parameters -32768 to 32767). A parameter getter writes at
+ * most 7 values. lut8 and lut16 tags take in slots A and B only what their tables hold, by the
+ * rule of their channel-table setters: an identity becomes the identity table of the side's
+ * length, a gamma or parametric curve is refused (TONIX_ERR_VALUE), and slot M, which they do
+ * not have, gives TONIX_ERR_TAG_TYPE; their matrix takes offsets of 0 only, and the 3x4 getter
+ * gives their 3x3 matrix with offsets 0, what a save writes. A lutAtoB or lutBtoA curve set
+ * given some channels only is written with identity curves in the others. Matrix elements
+ * beyond s15Fixed16 or not finite give TONIX_ERR_VALUE.
  *
  * TONIX_ERR_VALUE: a curve a setter refuses; TONIX_ERR_FAILED: missing values or parameters,
  * or a null `type`, gamma, value, `values` or matrix (all checked before the handle), and a
@@ -1060,6 +1072,15 @@ TONIX_API int TonixGetValidateBytesSize(const unsigned char* data, int length, i
  * A call refused for a null `handle` or `path` leaves it as it was. */
 TONIX_API int TonixGetReadFailure(char* text, int size);
 TONIX_API int TonixGetReadFailureSize(int* bytes);
+/* Why the last TonixSave, TonixGetBytes, TonixDescribe, TonixValidate or their size queries
+ * of the calling thread could not lay out or save its profile: the tag and why
+ * ("'A2B0' ('mft2'): ...", "image: ..." when no tag is to blame), or the step of the save and
+ * the system's reason ("cannot create a file in the folder: Permission denied"); an empty
+ * text after one that succeeded (or before any). A call refused before the profile is reached
+ * (a null pointer, an unknown handle) leaves it as it was. A buffer too small for the image
+ * (TonixGetBytes) is no failure to lay it out: the text is then empty. */
+TONIX_API int TonixGetWriteFailure(char* text, int size);
+TONIX_API int TonixGetWriteFailureSize(int* bytes);
 
 #ifdef __cplusplus
 }

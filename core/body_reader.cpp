@@ -7,11 +7,15 @@ CPxlBodyReader::CPxlBodyReader(CPxlIO* stream, uint64_t size)
 
 namespace {
 thread_local const char* g_readFailure = nullptr;
+thread_local const char* g_writeFailure = nullptr;
 }  // namespace
 
 void icNoteReadFailure(const char* reason) { g_readFailure = reason; }
 const char* icReadFailureReason() { return g_readFailure; }
 void icClearReadFailure() { g_readFailure = nullptr; }
+void icNoteWriteFailure(const char* reason) { g_writeFailure = reason; }
+const char* icWriteFailureReason() { return g_writeFailure; }
+void icClearWriteFailure() { g_writeFailure = nullptr; }
 
 bool CPxlBodyReader::Seek(uint64_t offset) {
   if (!IsValid() || offset > size_) {

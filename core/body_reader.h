@@ -16,6 +16,12 @@
 void icNoteReadFailure(const char* reason);
 const char* icReadFailureReason();
 void icClearReadFailure();
+// Why the last tag write on this thread was refused, as far as a writer said: a short reason,
+// or null. Writers note one where they refuse content they cannot lay out; the profile writer
+// clears it before each tag and reports it with the tag's signature.
+void icNoteWriteFailure(const char* reason);
+const char* icWriteFailureReason();
+void icClearWriteFailure();
 
 class CPxlBodyReader {
  public:

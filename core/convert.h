@@ -16,6 +16,10 @@ icFloatNumber icFtoD(icS15Fixed16Number n);
 // infinity of the same sign (a defined result instead of an undefined conversion).
 icFloatNumber icNarrowToFloat(double v);
 
+// True for a value that s15Fixed16 holds to its precision: -32768 to 32767 (icDtoF clamps
+// beyond; NaN is not one).
+constexpr bool icIsS15Fixed16(double v) { return v >= -32768.0 && v <= 32767.0; }
+
 // The largest u8Fixed8Number, 255 + 255/256: the steepest gamma a one-entry curve holds.
 constexpr double icMaxU8Fixed8 = 255.0 + 255.0 / 256.0;
 // True for a gamma a one-entry curve can hold: 0 to icMaxU8Fixed8 (NaN is not one).

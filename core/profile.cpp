@@ -225,6 +225,7 @@ bool CPxlProfile::Read(CPxlIO* stream) {
 }
 
 bool CPxlProfile::Write(CPxlIO* stream) {
+  m_writeFailure = icWriteFailure();
   if (stream == nullptr) return false;
   bool ok = stream->Seek(0, icSeekSet) == 0;
   ok = WriteHeader(stream) && ok;
@@ -242,7 +243,8 @@ bool CPxlProfile::Write(CPxlIO* stream) {
     ok = stream->Write32(row, 3) == 3 && ok;
   }
 
-  ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return tag.Write(stream); }) && ok;
+  ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return WriteTag(tag, stream); }) &&
+       ok;
 
   ok = stream->Seek(tableStart, icSeekSet) == tableStart && ok;
   for (const PxlTagEntry& entry : m_Tags) {
@@ -268,7 +270,23 @@ bool CPxlProfile::Write(CPxlIO* stream) {
          stream->Write8(id.ID8, sizeof(id.ID8)) == static_cast<int>(sizeof(id.ID8));
     if (ok) m_Header.profileID = id;
   }
+  if (!ok && m_writeFailure.reason.empty()) m_writeFailure.reason = "the stream refused a write";
   return ok;
+}
+
+bool CPxlProfile::WriteTag(CPxlTag& tag, CPxlIO* stream) {
+  icClearWriteFailure();
+  if (tag.Write(stream)) return true;
+  // The first tag that fails is the one named; a shared body is written under the first
+  // signature that names it.
+  if (m_writeFailure.reason.empty()) {
+    const PxlTagEntry* entry = GetTag(&tag);
+    const char* reason = icWriteFailureReason();
+    m_writeFailure.sig = entry != nullptr ? entry->sig : 0;
+    m_writeFailure.type = tag.GetType();
+    m_writeFailure.reason = reason != nullptr ? reason : "the body could not be written";
+  }
+  return false;
 }
 
 CPxlTag* CPxlProfile::FindTag(icTagSignature sig) {
@@ -338,21 +356,29 @@ bool CPxlProfile::ReplaceTag(icTagSignature sig, CPxlTag* tag) {
   std::list<PxlTagEntry> entry{PxlTagEntry{sig, 0, 0, tag}};
   std::list<PxlTagPtr> owned;
   if (!known) owned.push_back(PxlTagPtr{tag});
-  DeleteTag(sig);
+  RemoveEntries(sig, tag);
   m_Tags.splice(m_Tags.end(), entry);
   m_TagVals.splice(m_TagVals.end(), owned);
   return true;
 }
 
-bool CPxlProfile::DeleteTag(icTagSignature sig) {
-  auto it = m_Tags.begin();
-  while (it != m_Tags.end() && it->sig != sig) ++it;
-  if (it == m_Tags.end()) return false;
-  CPxlTag* tag = it->tag;
-  m_Tags.erase(it);
-  if (tag == nullptr || GetTag(tag) != nullptr) return true;
-  if (DetachTag(tag)) delete tag;
-  return true;
+bool CPxlProfile::DeleteTag(icTagSignature sig) { return RemoveEntries(sig, nullptr); }
+
+bool CPxlProfile::RemoveEntries(icTagSignature sig, const CPxlTag* keep) {
+  // A malformed table may name a signature twice: every entry goes, so that what replaces the
+  // tag is the only one the signature finds.
+  bool found = false;
+  for (auto it = m_Tags.begin(); it != m_Tags.end();) {
+    if (it->sig != sig) {
+      ++it;
+      continue;
+    }
+    found = true;
+    CPxlTag* tag = it->tag;
+    it = m_Tags.erase(it);
+    if (tag != nullptr && tag != keep && GetTag(tag) == nullptr && DetachTag(tag)) delete tag;
+  }
+  return found;
 }
 
 bool CPxlProfile::DetachTag(CPxlTag* tag) {
@@ -381,6 +407,11 @@ std::string icReadFailureText(const icReadFailure& failure) {
   return where + " at offset " + std::to_string(failure.offset) + ": " + failure.reason;
 }
 
+std::string icWriteFailureText(const icWriteFailure& failure) {
+  if (failure.sig == 0) return "image: " + failure.reason;
+  return icSigText(failure.sig) + " (" + icSigText(failure.type) + "): " + failure.reason;
+}
+
 CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
   const auto fail = [why](std::string reason) -> CPxlProfile* {
     if (why != nullptr) *why = std::move(reason);
@@ -403,12 +434,15 @@ CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
   return profile.release();
 }
 
-bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes) {
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, std::string* why) {
   if (profile == nullptr) return false;
   CPxlGrowIO stream;
   // The image last read or written is a good guess at the size of the next one.
   stream.Reserve(profile->ImageLength());
-  if (!profile->Write(&stream)) return false;
+  if (!profile->Write(&stream)) {
+    if (why != nullptr) *why = icWriteFailureText(profile->WriteFailure());
+    return false;
+  }
   bytes = stream.Take();
   return true;
 }
@@ -481,18 +515,33 @@ std::string TemporaryName(const std::string& name) {
 // The image goes to a temporary file beside the target, which is synchronised and renamed over
 // the target; the folder is synchronised after the rename. Until the rename the old file is
 // untouched, so a failure (or a crash) leaves either the old file or the new one, never a mix.
-bool SavePxlProfile(const char* path, CPxlProfile* profile) {
-  if (path == nullptr || profile == nullptr || *path == 0) return false;
+bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why) {
+  // The reason names the failing step and the system's word for it.
+  const auto fail = [why](const char* step) {
+    if (why != nullptr) *why = std::string(step) + ": " + std::error_code(errno, std::generic_category()).message();
+    return false;
+  };
+  if (path == nullptr || profile == nullptr || *path == 0) {
+    if (why != nullptr) *why = "no file name";
+    return false;
+  }
   std::vector<unsigned char> bytes;
-  if (!SerializePxlProfile(profile, bytes)) return false;
+  if (!SerializePxlProfile(profile, bytes, why)) return false;
 
   std::string folder, name;
-  if (!SaveTarget(path, folder, name)) return false;
+  if (!SaveTarget(path, folder, name)) {
+    if (why != nullptr) *why = "the path names no file, or a link that leads nowhere";
+    return false;
+  }
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return false;
+  if (dir.get() < 0) return fail("cannot open the folder");
   struct stat existing;
   bool replacing = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing ? !S_ISREG(existing.st_mode) : errno != ENOENT) return false;
+  if (replacing && !S_ISREG(existing.st_mode)) {
+    if (why != nullptr) *why = "the path names something other than a regular file";
+    return false;
+  }
+  if (!replacing && errno != ENOENT) return fail("cannot look up the file");
 
   // A new file gets mode 0666 as the umask (or a default ACL of the folder) narrows it, applied
   // by the kernel. A file that replaces another stays private until it has the old file's owner
@@ -504,24 +553,30 @@ bool SavePxlProfile(const char* path, CPxlProfile* profile) {
     fd = ::openat(dir.get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return false;
-  bool ok = true;
+  if (fd < 0) return fail("cannot create a file in the folder");
+  const char* step = nullptr;
   if (replacing) {
     if (::fchown(fd, existing.st_uid, existing.st_gid) != 0 &&
         ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid) != 0) {
       // Only root gives a file away, and a user can only pick a group of their own: the file
       // then belongs to the saver, like any file the saver creates.
     }
-    ok = ::fchmod(fd, existing.st_mode & 0777) == 0;
+    if (::fchmod(fd, existing.st_mode & 0777) != 0) step = "cannot set the file's mode";
   }
-  ok = ok && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) == 0;
-  if (!ok) {
+  if (step == nullptr && !WriteAll(fd, bytes)) step = "cannot write the file";
+  if (step == nullptr && ::fsync(fd) != 0) step = "cannot flush the file";
+  if (::close(fd) != 0 && step == nullptr) step = "cannot close the file";
+  if (step == nullptr && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) {
+    step = "cannot put the file in place";
+  }
+  if (step != nullptr) {
+    const int error = errno;
     ::unlinkat(dir.get(), temp.c_str(), 0);
-    return false;
+    errno = error;
+    return fail(step);
   }
   // Without this the rename may not survive a power cut. The new file is in place even when
   // it fails; a file system that cannot synchronise a folder at all answers EINVAL.
-  return ::fsync(dir.get()) == 0 || errno == EINVAL;
+  if (::fsync(dir.get()) == 0 || errno == EINVAL) return true;
+  return fail("cannot flush the folder");
 }

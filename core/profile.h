@@ -28,6 +28,16 @@ struct icReadFailure {
 // stand for the signature when the failure is not a tag's.
 std::string icReadFailureText(const icReadFailure& failure);
 
+// Why the last Write of a profile, or save, failed.
+struct icWriteFailure {
+  icTagSignature sig = 0;         // the tag whose body could not be written; 0 for the image
+  icTagTypeSignature type = 0;    // and its type
+  std::string reason;             // short, without a final full stop; empty after a good write
+};
+
+// "'A2B0' ('mft2'): the input tables differ in length"; "image: ..." when no tag is to blame.
+std::string icWriteFailureText(const icWriteFailure& failure);
+
 struct PxlTagPtr {
   CPxlTag* ptr = nullptr;
 };
@@ -54,6 +64,8 @@ class CPxlProfile {
   size_t ImageLength() const { return m_nImageLength; }
   // Why the last Read failed (an empty reason when it succeeded).
   const icReadFailure& ReadFailure() const { return m_failure; }
+  // Why the last Write failed (an empty reason when it succeeded).
+  const icWriteFailure& WriteFailure() const { return m_writeFailure; }
 
   CPxlTag* FindTag(icTagSignature sig);
   // The tag under `sig` for an edit in place, or null when there is none. When other
@@ -69,6 +81,8 @@ class CPxlProfile {
   // profile owns it on success. False, changing nothing (the caller keeps the object), when
   // memory runs out.
   bool ReplaceTag(icTagSignature sig, CPxlTag* tag);
+  // Removes every entry of `sig` (a malformed table may name it twice) and destroys the tags
+  // no other signature shares; false when there was none.
   bool DeleteTag(icTagSignature sig);
   bool DetachTag(CPxlTag* tag);
   void Cleanup();
@@ -80,6 +94,7 @@ class CPxlProfile {
  private:
   size_t m_nImageLength = 0;
   icReadFailure m_failure;
+  icWriteFailure m_writeFailure;
 
   // Records why the read fails; always false.
   bool Fail(icTagSignature sig, icUInt32Number offset, const char* reason);
@@ -87,13 +102,20 @@ class CPxlProfile {
   bool ReadHeader(CPxlIO* stream);
   bool WriteHeader(CPxlIO* stream);
   bool LoadTag(PxlTagEntry& entry, CPxlIO* stream);
+  // Removes every entry of `sig`, destroying each tag that no entry names any more except
+  // `keep`; false when there was none.
+  bool RemoveEntries(icTagSignature sig, const CPxlTag* keep);
+  // Writes one body, recording the first tag that fails and why.
+  bool WriteTag(CPxlTag& tag, CPxlIO* stream);
 };
 
 // Reads a profile file; null when it does not open or does not parse, and then, when `why`
 // is given, says why there (as icReadFailureText does for an image that does not read).
 CPxlProfile* ReadPxlProfile(const char* path, std::string* why = nullptr);
-// Serialises `profile` into `bytes`; false when the image could not be written whole.
-bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes);
+// Serialises `profile` into `bytes`; false when the image could not be written whole, and
+// then, when `why` is given, says why there (as icWriteFailureText does).
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, std::string* why = nullptr);
 // Saves `profile` to `path`. The image goes to a temporary file beside the target, which
-// replaces the target only once it was written, flushed and closed without error.
-bool SavePxlProfile(const char* path, CPxlProfile* profile);
+// replaces the target only once it was written, flushed and closed without error. On failure
+// `why`, when given, says what failed: the image (as above) or the file system.
+bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why = nullptr);

@@ -328,12 +328,9 @@ void ApplyOne(int h, Input& in) {
   const icTagSignature edited = edits[kind](h, in);
   if (before.empty()) return;
   const std::vector<unsigned char> after = tonix_fuzz::Serialise(h);
-  if (after.empty()) {
-    // A lookup-table tag may be left unwritable between edits (a curve set with a channel
-    // still empty, a lut8 table of the wrong length); no other edit may do that.
-    if (kind == 5) return;
-    Fail("a profile that serialised does not after an edit of one tag");
-  }
+  // An edit either is refused, changing nothing, or leaves what the tag's type writes: a
+  // profile that serialised always does after it, lookup tables included.
+  if (after.empty()) Fail("a profile that serialised does not after an edit of one tag");
   auto was = Bodies(before), is = Bodies(after);
   was.erase(edited);
   is.erase(edited);

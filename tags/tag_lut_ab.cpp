@@ -44,22 +44,23 @@ bool ReadCurveSet(CPxlBodyReader& body, uint64_t offset, CPxlCurveSet& set) {
   return true;
 }
 
-// Every curve of `set`, each followed by padding to 4 bytes.
+// Every curve of `set`, each followed by padding to 4 bytes. A slot that holds no curve yet
+// (a set made by giving one channel its curve) is the identity, written as a curveType
+// without entries: the format wants a curve for every channel.
 bool WriteCurveSet(CPxlIO* stream, const CPxlCurveSet& set) {
   for (const std::unique_ptr<CPxlCurve>& curve : set) {
-    if (!curve->Write(stream) || !stream->Align32()) return false;
+    if (curve) {
+      if (!curve->Write(stream)) return false;
+    } else {
+      icUInt32Number count = 0;
+      if (!icWriteTagHead(stream, icSigCurveType, 0) || stream->Write32(&count, 1) != 1) return false;
+    }
+    if (!stream->Align32()) return false;
   }
   return true;
 }
 
-bool IsComplete(const CPxlCurveSet* set, size_t slots) {
-  if (set == nullptr) return true;
-  if (set->size() != slots) return false;
-  for (const std::unique_ptr<CPxlCurve>& curve : *set) {
-    if (!curve) return false;
-  }
-  return true;
-}
+bool HasSlots(const CPxlCurveSet* set, size_t slots) { return set == nullptr || set->size() == slots; }
 
 }  // namespace
 
@@ -114,11 +115,15 @@ bool CPxlTagLutAtoB::Read(unsigned int size, CPxlIO* stream) {
 
 bool CPxlTagLutAtoB::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  if (!IsComplete(m_CurvesB.get(), SlotsMB()) || !IsComplete(m_CurvesM.get(), SlotsMB()) ||
-      !IsComplete(m_CurvesA.get(), SlotsA())) {
+  if (!HasSlots(m_CurvesB.get(), SlotsMB()) || !HasSlots(m_CurvesM.get(), SlotsMB()) ||
+      !HasSlots(m_CurvesA.get(), SlotsA())) {
+    icNoteWriteFailure("a curve set does not have one curve per channel");
     return false;
   }
-  if (m_CLUT && (m_CLUT->GetInputChannels() != m_nInput || m_CLUT->GetOutputChannels() != m_nOutput)) return false;
+  if (m_CLUT && (m_CLUT->GetInputChannels() != m_nInput || m_CLUT->GetOutputChannels() != m_nOutput)) {
+    icNoteWriteFailure("the CLUT's channel counts are not the tag's");
+    return false;
+  }
 
   const int start = stream->Tell();
   icUInt8Number counts[2] = {m_nInput, m_nOutput};

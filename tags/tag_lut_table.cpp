@@ -41,15 +41,24 @@ bool WriteTables(CPxlIO* stream, const CPxlCurveSet& set, icUInt32Number entries
   return true;
 }
 
-// The entry count that every table of `set` has, or false when a slot is empty, holds
-// another curve type, or the tables differ in length.
+// The entry count that every table of `set` has, or false (noting why) when a slot is
+// empty, holds another curve type, or the tables differ in length.
 bool CommonTableSize(const CPxlCurveSet* set, icUInt32Number& entries) {
-  if (set == nullptr || set->empty()) return false;
+  if (set == nullptr || set->empty()) {
+    icNoteWriteFailure("a side has no tables");
+    return false;
+  }
   for (size_t i = 0; i < set->size(); ++i) {
     auto* curve = dynamic_cast<const CPxlTagCurve*>((*set)[i].get());
-    if (curve == nullptr || curve->GetType() != icSigCurveType) return false;
+    if (curve == nullptr || curve->GetType() != icSigCurveType) {
+      icNoteWriteFailure("a channel's table is missing or not a table of samples");
+      return false;
+    }
     if (i == 0) entries = curve->GetSize();
-    if (curve->GetSize() != entries) return false;
+    if (curve->GetSize() != entries) {
+      icNoteWriteFailure("the tables of a side differ in length");
+      return false;
+    }
   }
   return true;
 }
@@ -113,21 +122,39 @@ bool CPxlTagLutTable::Read(unsigned int size, CPxlIO* stream) {
 
 bool CPxlTagLutTable::TableSizes(icUInt32Number& inputEntries, icUInt32Number& outputEntries) const {
   if (!CommonTableSize(m_CurvesB.get(), inputEntries) || !CommonTableSize(m_CurvesA.get(), outputEntries)) return false;
-  if (m_CurvesB->size() != m_nInput || m_CurvesA->size() != m_nOutput) return false;
-  if (m_nSampleBytes == 1) return inputEntries == kLut8Entries && outputEntries == kLut8Entries;
-  auto fits = [](icUInt32Number n) { return n >= kLut16MinEntries && n <= 0xFFFF; };
-  return fits(inputEntries) && fits(outputEntries);
+  if (m_CurvesB->size() != m_nInput || m_CurvesA->size() != m_nOutput) {
+    icNoteWriteFailure("the tables are not one per channel");
+    return false;
+  }
+  const bool fit = m_nSampleBytes == 1 ? inputEntries == kLut8Entries && outputEntries == kLut8Entries
+                                       : inputEntries >= kLut16MinEntries && inputEntries <= 0xFFFF &&
+                                             outputEntries >= kLut16MinEntries && outputEntries <= 0xFFFF;
+  if (!fit) {
+    icNoteWriteFailure(m_nSampleBytes == 1 ? "a table does not have 256 entries"
+                                           : "a table does not have 2 to 65535 entries");
+  }
+  return fit;
 }
 
 bool CPxlTagLutTable::Write(CPxlIO* stream) {
-  if (stream == nullptr || !m_CLUT) return false;
+  if (stream == nullptr) return false;
+  if (!m_CLUT) {
+    icNoteWriteFailure("the tag has no CLUT");
+    return false;
+  }
   icUInt32Number inputEntries = 0, outputEntries = 0;
   if (!TableSizes(inputEntries, outputEntries)) return false;
   // The reader takes one grid size for every input and this tag's channel counts.
   const CPxlCLUT& clut = *m_CLUT;
-  if (clut.GetInputChannels() != m_nInput || clut.GetOutputChannels() != m_nOutput) return false;
+  if (clut.GetInputChannels() != m_nInput || clut.GetOutputChannels() != m_nOutput) {
+    icNoteWriteFailure("the CLUT's channel counts are not the tag's");
+    return false;
+  }
   for (int i = 1; i < m_nInput; ++i) {
-    if (clut.GridPoint(i) != clut.GridPoint(0)) return false;
+    if (clut.GridPoint(i) != clut.GridPoint(0)) {
+      icNoteWriteFailure("the CLUT's grid sizes differ between inputs");
+      return false;
+    }
   }
 
   icS15Fixed16Number matrix[9];

@@ -453,9 +453,13 @@ TEST_F(LutCurves, TablesOfLut16AndLut8AreSlotsBAndA) {
   ASSERT_EQ(slots[0].entry(h, 2, 0, values), TONIX_OK);
   EXPECT_FLOAT_EQ(static_cast<float>(values[0]), 4000.0f / 65535);
   EXPECT_EQ(slots[1].info(h, 0, &count, &type), TONIX_ERR_NO_TAG);
-  // Neither the stored matrix nor (without XYZ input) a matrix object.
-  double matrix[12];
-  EXPECT_EQ(kAToB0.GetTagMatrixInLutAtoBType(h, matrix), TONIX_ERR_TAG_TYPE);
+  // The 3x4 getter gives what a save writes, with or without a matrix object (none without XYZ
+  // input): the stored 3x3 matrix and offsets of 0.
+  double matrix[12], stored[9];
+  ASSERT_EQ(kAToB0.GetTagMatrixInLutAtoBType(h, matrix), TONIX_OK);
+  ASSERT_EQ(kAToB0.GetTagMatrixInLutType(h, stored), TONIX_OK);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(matrix[i], stored[i]) << i;
+  for (int i = 9; i < 12; ++i) EXPECT_EQ(matrix[i], 0.0) << i;
 
   // A two-entry table replaces an input table; the tag is written with it.
   const double ramp[2] = {0.25, 0.75};
@@ -465,13 +469,13 @@ TEST_F(LutCurves, TablesOfLut16AndLut8AreSlotsBAndA) {
   EXPECT_NEAR(values[0], 0.25, 0.5 / 65535);
   EXPECT_NEAR(values[1], 0.75, 0.5 / 65535);
 
-  // The lut8 writer takes 256-entry tables only: a parametric output table is kept with the
-  // tag, but the profile cannot be saved until the slot holds such a table again.
+  // The lut8 writer takes 256-entry tables only: a parametric output table is refused, and
+  // the profile still saves.
   const int lut8 = Open({{Sig("B2A0"), Lut8(1, 1)}});
   const SlotFunctions a = Slots(kBToA0)[0];
   const double g[1] = {1.0};
-  ASSERT_EQ(a.setParam(lut8, 0, 0, g), TONIX_OK);
-  EXPECT_EQ(TonixSave(lut8, dir_.Path("lut8.icc").c_str()), TONIX_ERR_FAILED);
+  EXPECT_EQ(a.setParam(lut8, 0, 0, g), TONIX_ERR_VALUE);
+  EXPECT_EQ(TonixSave(lut8, dir_.Path("lut8.icc").c_str()), TONIX_OK);
   std::vector<double> table(256);
   for (int i = 0; i < 256; ++i) table[static_cast<size_t>(i)] = 1.0 - i / 255.0;
   ASSERT_EQ(a.setEntries(lut8, 0, 256, table.data()), TONIX_OK);

@@ -413,7 +413,8 @@ TEST_F(LutTags, IndexesAreCheckedAgainstTheirTables) {
       const int entries = type == kMft1 ? 256 : 2;
       EXPECT_EQ(f.GetTagOutputChannelEntryInLutType(h, 3, entries, &value), TONIX_ERR_INDEX);
       EXPECT_EQ(f.GetTagOutputChannelEntryInLutType(h, 3, -1, &value), TONIX_ERR_INDEX);
-      EXPECT_EQ(f.GetTagInputChannelEntryInLutType(h, 1, entries - 1, &value), TONIX_OK);
+      // lut16's channel 1, a ramp, took the length of the 255-entry table of channel 0.
+      EXPECT_EQ(f.GetTagInputChannelEntryInLutType(h, 1, type == kMft1 ? 255 : 254, &value), TONIX_OK);
       EXPECT_EQ(value, 1.0);
       EXPECT_EQ(f.GetTagInputChannelEntryInLutType(h, 9, 0, nullptr), TONIX_ERR_FAILED);
 
@@ -422,11 +423,16 @@ TEST_F(LutTags, IndexesAreCheckedAgainstTheirTables) {
       ASSERT_EQ(f.GetTagCLUTEntriesInLutType(h, &space, clut.data()), TONIX_OK);
       for (double s : clut) EXPECT_EQ(s, 0.0);
       if (type == kMft2) {
-        // The accepted 255-entry table went into channel 0 only.
+        // The accepted 255-entry table went into channel 0; channel 1 stayed a ramp, of its length.
+        std::vector<double> table(255);
         EXPECT_EQ(f.GetTagNumInputChannelEntriesInLutType(h, 0, &count), TONIX_OK);
         EXPECT_EQ(count, 255);
+        ASSERT_EQ(f.GetTagInputChannelEntriesInLutType(h, 0, table.data()), TONIX_OK);
+        for (double t : table) EXPECT_EQ(t, 0.75);
         EXPECT_EQ(f.GetTagNumInputChannelEntriesInLutType(h, 1, &count), TONIX_OK);
-        EXPECT_EQ(count, 2);
+        EXPECT_EQ(count, 255);
+        ASSERT_EQ(f.GetTagInputChannelEntriesInLutType(h, 1, table.data()), TONIX_OK);
+        for (int i = 0; i < 255; ++i) EXPECT_FLOAT_EQ(table[static_cast<size_t>(i)], i / 254.0f);
       }
     }
   }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "support/test_support.h"
+#include "tags/tag_lut_table.h"
 
 using tonix_test::Body;
 using tonix_test::BuildProfile;
@@ -272,6 +274,29 @@ TEST(Profile, FilesSaveAndReadBack) {
   EXPECT_EQ(ReadPxlProfile(dir.Path("bad.icc").c_str()), nullptr);
   EXPECT_FALSE(SavePxlProfile(dir.Path("no/such/folder.icc").c_str(), &profile));
   EXPECT_FALSE(SavePxlProfile(path.c_str(), nullptr));
+}
+
+// A tag whose content cannot be laid out is named with its type and the writer's reason; the
+// first one that fails is the one told, and a good write clears it.
+TEST(Profile, AFailedWriteNamesTheTagAndWhy) {
+  CPxlProfile profile;
+  profile.InitHeader();
+  ASSERT_TRUE(profile.AttachTag(Sig("desc"), Unknown(Body(Sig("zzzz"), {9, 8, 7}))));
+  auto* lut = new CPxlTagLut16;
+  lut->Init(3, 3);
+  ASSERT_TRUE(profile.AttachTag(Sig("A2B0"), lut));
+  ASSERT_TRUE(profile.AttachTag(Sig("B2A0"), new CPxlTagLut8));
+  std::vector<unsigned char> bytes;
+  std::string why;
+  EXPECT_FALSE(SerializePxlProfile(&profile, bytes, &why));
+  EXPECT_EQ(why, "'A2B0' ('mft2'): the tag has no CLUT");
+  lut->NewCLUT(2, 2);
+  EXPECT_FALSE(SerializePxlProfile(&profile, bytes, &why));
+  EXPECT_EQ(why, "'A2B0' ('mft2'): a side has no tables");
+  profile.DeleteTag(Sig("A2B0"));
+  profile.DeleteTag(Sig("B2A0"));
+  EXPECT_TRUE(SerializePxlProfile(&profile, bytes, &why));
+  EXPECT_EQ(profile.WriteFailure().reason, "");
 }
 
 }  // namespace

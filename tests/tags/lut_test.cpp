@@ -177,9 +177,12 @@ TEST(LutAtoB, AbsentElementsHaveOffsetZero) {
   for (int i = 0; i < 5; ++i) Curv(expected, {});
   EXPECT_EQ(WriteTag(lut), expected.bytes());
 
-  // A slot left empty makes the tag unwritable.
+  // Slots left empty are written as identities: M curves, one per output, after the B curves.
   lut.NewCurvesM();
-  EXPECT_EQ(WriteTag(lut), Bytes{});
+  BodyBuilder withM("mAB ");
+  withM.U8s({2, 3}).U16(0).U32(32).U32(0).U32(32 + 3 * 12).U32(0).U32(32 + 6 * 12);
+  for (int i = 0; i < 8; ++i) Curv(withM, {});
+  EXPECT_EQ(WriteTag(lut), withM.bytes());
 }
 
 // After M curves whose last table has an odd entry count, the CLUT starts on a multiple of 4;
