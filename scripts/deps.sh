@@ -9,9 +9,10 @@ TONIX_PACKAGES+=(clang libclang-rt-14-dev)
 # packages that install real-world profiles under /usr/share/color.
 TONIX_PACKAGES+=(liblcms2-dev libbenchmark-dev icc-profiles-free colord-data libgs-common argyll-ref)
 
-# The Python binding's tests: pytest, mypy for its type hints, and pip, venv, setuptools and wheel
-# to install the package.
+# The Python binding's tests: pytest, mypy for its type hints, pip, venv, setuptools and wheel
+# to install the package, and NumPy for its arrays in and out (the package itself runs without).
 TONIX_PACKAGES+=(python3 python3-pytest python3-mypy python3-pip python3-venv python3-setuptools python3-wheel)
+TONIX_PACKAGES+=(python3-numpy)
 
 tonix_install_deps() {
   local missing=()
