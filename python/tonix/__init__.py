@@ -10,12 +10,13 @@ software, through libtonix.so.1 and ctypes.
 """
 
 from ._lib import lib as _library
+from ._lib import read_failure, write_failure
 from .curves import Curve, GammaCurve, IdentityCurve, ParametricCurve, TableCurve
 from .display import CalibrationError, create_display_profile, display_data, read_calibration
 from .errors import (BadIndexError, BadValueError, FailedError, HandleError, NoTagError, SmallBufferError,
                      TagTypeError, TonixError)
 from .profile import (Attributes, DateTime, Finding, Flags, LocalizedText, LutInfo, Profile, Report, Severity,
-                      TagEntry, XYZ, read_failure, validate_bytes)
+                      TagEntry, XYZ, validate_bytes)
 from .summary import Header, Summary, TagTableEntry, summary
 
 # The version of the library loaded (the binding's own is the same).
@@ -26,5 +27,5 @@ __all__ = [
     "Finding", "Flags", "GammaCurve", "HandleError", "Header", "IdentityCurve", "LocalizedText", "LutInfo",
     "NoTagError", "ParametricCurve", "Profile", "Report", "Severity", "SmallBufferError", "Summary", "TableCurve",
     "TagEntry", "TagTableEntry", "TagTypeError", "TonixError", "XYZ", "create_display_profile", "display_data",
-    "read_calibration", "read_failure", "summary", "validate_bytes",
+    "read_calibration", "read_failure", "summary", "validate_bytes", "write_failure",
 ]

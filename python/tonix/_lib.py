@@ -1,4 +1,5 @@
-"""Loads libtonix.so.1 and declares the prototypes of the functions the binding calls.
+"""Loads libtonix.so.1, declares the prototypes of the functions the binding calls, and turns
+their result codes into exceptions.
 
 The library is found as the dynamic loader finds it (LD_LIBRARY_PATH, the loader cache, an
 installed prefix), or at the path in the environment variable TONIX_LIBRARY.
@@ -7,10 +8,12 @@ installed prefix), or at the path in the environment variable TONIX_LIBRARY.
 import ctypes
 import os
 from ctypes import POINTER, c_bool, c_char_p, c_double, c_int, c_uint8, c_uint16, c_uint32, c_void_p
-from typing import Any, Dict, List, Sequence, Tuple
+from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple
 
 from . import _records as r
-from .errors import error_for
+from ._text import decode
+from ._values import CONVERTERS
+from .errors import ArgumentTypeError, ArgumentValueError, FailedError, TonixError, api, error_for
 
 SONAME = "libtonix.so.1"
 
@@ -151,6 +154,8 @@ _FUNCTIONS: List[Prototype] = [
     ("TonixGetValidateBytesSize", _i, [c_char_p, _i, _pi]),
     ("TonixGetReadFailure", _i, [c_char_p, _i]),
     ("TonixGetReadFailureSize", _i, [_pi]),
+    ("TonixGetWriteFailure", _i, [c_char_p, _i]),
+    ("TonixGetWriteFailureSize", _i, [_pi]),
 ]
 # Header fields held as one signature or number: TonixGet<name> and TonixSet<name> (the magic
 # number has a getter only, above).
@@ -197,6 +202,43 @@ def prototypes() -> Dict[str, Tuple[Any, Sequence[Any]]]:
     return table
 
 
+class Code(int):
+    """A result code other than TONIX_OK, with the name of the function that answered it."""
+
+    function = ""
+
+
+class Function:
+    """A library function that takes Python values: each numeric argument is checked against
+    its C type first (TypeError or ValueError, before the library sees it), and a failing
+    result code comes back as a Code that names the function."""
+
+    def __init__(self, name: str, function: Any) -> None:
+        self.name = name
+        self.function = function
+        self.converters = [CONVERTERS.get(t) for t in function.argtypes]
+        self.codes = function.restype is c_int
+
+    def __call__(self, *args: Any) -> Any:
+        if len(args) != len(self.converters):
+            raise ArgumentTypeError("%s takes %d arguments, not %d" % (self.name, len(self.converters), len(args)))
+        values = list(args)
+        for i, convert in enumerate(self.converters):
+            if convert is not None:
+                try:
+                    values[i] = convert(values[i])
+                except (ArgumentTypeError, ArgumentValueError) as e:
+                    raise type(e)("%s (argument %d of %s)" % (e, i + 1, self.name)) from None
+        try:
+            result = self.function(*values)
+        except ctypes.ArgumentError as e:
+            raise ArgumentTypeError("%s: %s" % (self.name, e)) from None
+        if self.codes and result != 0:
+            result = Code(result)
+            result.function = self.name
+        return result
+
+
 class Library:
     """The loaded library: each function of `prototypes()` as an attribute, by its name in tonix.h."""
 
@@ -208,7 +250,7 @@ class Library:
             function = getattr(self.dll, symbol)
             function.restype = restype
             function.argtypes = list(argtypes)
-            setattr(self, name, function)
+            setattr(self, name, Function(name, function))
         version = self.TonixLibVersion()
         if version >> 24 != 1:
             raise ImportError("%s is version %d of the library; this binding needs version 1" % (path, version >> 24))
@@ -230,7 +272,58 @@ def _load() -> Library:
 lib = _load()
 
 
+def read_report(size_query: Callable[[Any], int], getter: Callable[[Any, int], int]) -> bytes:
+    """A text of the functions that take a buffer and its capacity, sized by `size_query`
+    first: the bytes before the final 0 byte."""
+    size = ctypes.c_int()
+    check(size_query(ctypes.byref(size)))
+    buffer = ctypes.create_string_buffer(max(size.value, 1))
+    check(getter(buffer, size.value))
+    return buffer.raw[: max(size.value - 1, 0)]
+
+
+def read_sized(size_query: Callable[[Any], int], getter: Callable[[Any], int]) -> bytes:
+    """A text of the functions that take a buffer without its capacity."""
+    return read_report(size_query, lambda buffer, size: getter(buffer))
+
+
+@api
+def read_failure() -> str:
+    """Why the calling thread's last open or read of a profile failed ('' when it succeeded)."""
+    return decode(read_report(lib.TonixGetReadFailureSize, lib.TonixGetReadFailure))
+
+
+@api
+def write_failure() -> str:
+    """Why the calling thread's last save or serialisation of a profile failed ('' when it
+    succeeded)."""
+    return decode(read_report(lib.TonixGetWriteFailureSize, lib.TonixGetWriteFailure))
+
+
+# The functions that say why they failed, and where they say it: those that read a profile, and
+# those that lay one out as an image.
+_REASONS: Dict[str, Callable[[], str]] = {
+    **dict.fromkeys(("TonixOpen", "TonixCreateWithBytes"), read_failure),
+    **dict.fromkeys(("TonixSave", "TonixGetBytes", "TonixGetSize", "TonixDescribe", "TonixGetDescribeSize",
+                     "TonixValidate", "TonixGetValidateSize"), write_failure),
+}
+
+
+def failure(code: int, message: str = "") -> TonixError:
+    """The exception for result code `code`: it names the function that answered it, and
+    carries the library's reason when that function gives one (read at once, before another
+    call of this thread replaces it). Only TONIX_ERR_FAILED has one: a call refused before it
+    reached the profile (a closed handle) leaves the reason of an earlier call."""
+    function = getattr(code, "function", "")
+    reason: Optional[Callable[[], str]] = _REASONS.get(function) if code == FailedError.code else None
+    try:
+        why = reason() if reason is not None else ""
+    except TonixError:  # no reason to be had: the code alone
+        why = ""
+    return error_for(int(code), "; ".join(filter(None, (message, why))), function)
+
+
 def check(code: int, message: str = "") -> None:
     """Raises the exception of result code `code` unless it is TONIX_OK."""
     if code != 0:
-        raise error_for(code, message)
+        raise failure(code, message)

@@ -1,9 +1,8 @@
 """Signatures, two-letter codes and texts as they cross between Python and the library."""
 
-import ctypes
-from typing import Any, Callable, Union
+from typing import Union
 
-from ._lib import check
+from .errors import ArgumentTypeError, ArgumentValueError
 
 Signature = Union[str, int]
 
@@ -17,10 +16,10 @@ def _packed(value: Union[str, int], size: int, what: str, padded: bool) -> int:
     is, a text of `size` single-byte characters (fewer, padded with blanks, when `padded`), the
     empty text as 0."""
     if isinstance(value, bool) or not isinstance(value, (int, str)):
-        raise TypeError("%s is a text or an int, not %r" % (what, value))
+        raise ArgumentTypeError("%s is a text or an int, not %r" % (what, value))
     if isinstance(value, int):
         if not 0 <= value < 1 << (8 * size):
-            raise ValueError("%s %d is outside %d bits" % (what, value, 8 * size))
+            raise ArgumentValueError("%s %d is outside %d bits" % (what, value, 8 * size))
         return value
     if value == "":
         return 0
@@ -29,7 +28,7 @@ def _packed(value: Union[str, int], size: int, what: str, padded: bool) -> int:
     except UnicodeEncodeError:
         raw = b""  # refused below
     if not (len(raw) == size or padded and 0 < len(raw) < size):
-        raise ValueError("%s is %s%d single-byte characters, not %r" % (what, "up to " if padded else "", size, value))
+        raise ArgumentValueError("%s is %s%d single-byte characters, not %r" % (what, "up to " if padded else "", size, value))
     return int.from_bytes(raw.ljust(size, b" "), "big")
 
 
@@ -63,25 +62,11 @@ def code_text(value: int) -> str:
 def encode(text: str, what: str = "text") -> bytes:
     """A text as the library takes it: UTF-8 without 0 characters."""
     if not isinstance(text, str):
-        raise TypeError("%s must be a str, not %s" % (what, type(text).__name__))
+        raise ArgumentTypeError("%s must be a str, not %s" % (what, type(text).__name__))
     if "\0" in text:
-        raise ValueError("%s holds a 0 character, which would end it early" % what)
+        raise ArgumentValueError("%s holds a 0 character, which would end it early" % what)
     return text.encode("utf-8", _ERRORS)
 
 
 def decode(raw: bytes) -> str:
     return raw.decode("utf-8", _ERRORS)
-
-
-def read_sized(size_query: Callable[[Any], int], getter: Callable[[Any], int]) -> bytes:
-    """A text read with its size query first: the bytes before the final 0 byte."""
-    return read_report(size_query, lambda buffer, size: getter(buffer))
-
-
-def read_report(size_query: Callable[[Any], int], getter: Callable[[Any, int], int]) -> bytes:
-    """A text of the functions that take a buffer and its capacity."""
-    size = ctypes.c_int()
-    check(size_query(size))
-    buffer = ctypes.create_string_buffer(size.value)
-    check(getter(buffer, size.value))
-    return buffer.raw[: max(size.value - 1, 0)]

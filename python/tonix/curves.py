@@ -3,19 +3,24 @@
 import ctypes
 import numbers
 from dataclasses import dataclass
-from typing import Any, Callable, Mapping, Sequence, Tuple, Union
+from typing import Any, Callable, Sequence, Tuple, Union
 
 from ._lib import check
 from ._text import sig_text
+from ._values import array_out, doubles, float_block, is_sequence, real
+from .errors import ArgumentTypeError, ArgumentValueError
 
 # The parameters g, a, b, c, d, e, f that each parametric function type takes.
 PARAM_COUNTS = {0: 1, 1: 3, 2: 4, 3: 5, 4: 7}
 
 
 def _floats(values: Sequence[Any], what: str) -> Tuple[float, ...]:
-    if any(isinstance(v, bool) or not isinstance(v, numbers.Real) for v in values):
-        raise TypeError("%s must be numbers" % what)
-    return tuple(float(v) for v in values)
+    if not is_sequence(values):
+        raise ArgumentTypeError("%s must be a sequence of numbers, not %r" % (what, values))
+    try:
+        return tuple(real(v) for v in values)
+    except ArgumentTypeError:
+        raise ArgumentTypeError("%s must be numbers" % what) from None
 
 
 @dataclass(frozen=True)
@@ -30,14 +35,34 @@ class GammaCurve:
     gamma: float
 
 
-@dataclass(frozen=True)
+@dataclass(frozen=True, eq=False)
 class TableCurve:
-    """Samples in [0, 1] at evenly spaced inputs from 0 to 1 (at least two)."""
+    """Samples in [0, 1] at evenly spaced inputs from 0 to 1 (at least two): a tuple of floats,
+    or a read-only one-dimensional numpy array when made from an array (as curves read with
+    `as_array=True` are)."""
 
-    values: Tuple[float, ...]
+    values: Sequence[float]
 
     def __post_init__(self) -> None:
-        object.__setattr__(self, "values", _floats(self.values, "samples"))
+        block = float_block(self.values, "samples")
+        if block is None:
+            object.__setattr__(self, "values", _floats(self.values, "samples"))
+            return
+        if block.ndim != 1:
+            raise ArgumentValueError("samples must be one-dimensional, not of shape %s" % (block.shape,))
+        block = block.copy()
+        block.flags.writeable = False
+        object.__setattr__(self, "values", block)
+
+    def _key(self) -> Tuple[float, ...]:
+        values: Any = self.values
+        return tuple(values.tolist()) if hasattr(values, "tolist") else tuple(values)
+
+    def __eq__(self, other: object) -> bool:
+        return isinstance(other, TableCurve) and self._key() == other._key()
+
+    def __hash__(self) -> int:
+        return hash(self._key())
 
 
 @dataclass(frozen=True)
@@ -64,27 +89,14 @@ def as_curve(value: Any) -> Curve:
     if isinstance(value, numbers.Real) and not isinstance(value, bool):
         return GammaCurve(float(value))
     if not is_sequence(value):
-        raise TypeError("a curve is a curve object, a gamma or a sequence of samples, not %r" % (value,))
-    return TableCurve(tuple(value))
+        raise ArgumentTypeError("a curve is a curve object, a gamma or a sequence of samples, not %r" % (value,))
+    return TableCurve(value)
 
 
-def is_sequence(value: Any) -> bool:
-    """True for a list, a tuple, an array (numpy's too) or anything indexed and sized alike; not
-    for texts and mappings."""
-    return (hasattr(value, "__len__") and hasattr(value, "__getitem__")
-            and not isinstance(value, (str, bytes, bytearray, Mapping)))
-
-
-def doubles(values: Sequence[float], what: str) -> "ctypes.Array[ctypes.c_double]":
-    """The values as a C array of doubles."""
-    try:
-        return (ctypes.c_double * len(values))(*values)
-    except TypeError:
-        raise TypeError("%s must be numbers" % what) from None
-
-
-def read_curve(info: Callable[..., int], entries: Callable[..., int], params: Callable[..., int]) -> Curve:
-    """A curve through the three getters of one curve: Info, Entries and Params."""
+def read_curve(info: Callable[..., int], entries: Callable[..., int], params: Callable[..., int],
+               as_array: bool = False) -> Curve:
+    """A curve through the three getters of one curve: Info, Entries and Params; the samples of
+    a table as a numpy array with `as_array`."""
     count, kind = ctypes.c_int(), ctypes.c_uint32()
     check(info(ctypes.byref(count), ctypes.byref(kind)))
     if sig_text(kind.value) == "para":
@@ -95,7 +107,9 @@ def read_curve(info: Callable[..., int], entries: Callable[..., int], params: Ca
         return IdentityCurve()
     samples = (ctypes.c_double * count.value)()
     check(entries(samples))
-    return GammaCurve(samples[0]) if count.value == 1 else TableCurve(tuple(samples))
+    if count.value == 1:
+        return GammaCurve(samples[0])
+    return TableCurve(array_out(samples, (count.value,)) if as_array else tuple(samples))
 
 
 def write_curve(curve: CurveLike, identity: Callable[..., int], gamma: Callable[..., int],
@@ -108,15 +122,15 @@ def write_curve(curve: CurveLike, identity: Callable[..., int], gamma: Callable[
         check(gamma(curve.gamma))
     elif isinstance(curve, TableCurve):
         if len(curve.values) < 2:
-            raise ValueError("a table curve holds at least two samples, not %d" % len(curve.values))
+            raise ArgumentValueError("a table curve holds at least two samples, not %d" % len(curve.values))
         check(entries(len(curve.values), doubles(curve.values, "samples")))
     else:
         wanted = PARAM_COUNTS.get(curve.function_type)
         if wanted is not None and len(curve.params) != wanted:
-            raise ValueError("function type %d takes %d parameters, not %d" % (curve.function_type, wanted,
-                                                                              len(curve.params)))
+            raise ArgumentValueError("function type %d takes %d parameters, not %d" % (
+                curve.function_type, wanted, len(curve.params)))
         if not 0 <= curve.function_type <= 0xFFFF or len(curve.params) > 7:
-            raise ValueError("no parametric function type %d takes these parameters" % curve.function_type)
+            raise ArgumentValueError("no parametric function type %d takes these parameters" % curve.function_type)
         values = doubles(curve.params + (0.0,) * (7 - len(curve.params)), "parameters")
         check(param(curve.function_type, values))
 

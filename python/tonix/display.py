@@ -8,7 +8,9 @@ from typing import Any, Dict, List, Mapping, Optional, Sequence, Tuple, Union
 from . import _records as r
 from ._lib import check, lib
 from ._text import encode
-from .curves import GammaCurve, IdentityCurve, PARAM_COUNTS, ParametricCurve, TableCurve, is_sequence
+from ._values import float_block, is_sequence
+from .curves import GammaCurve, IdentityCurve, PARAM_COUNTS, ParametricCurve, TableCurve
+from .errors import ArgumentTypeError, ArgumentValueError, api
 from .profile import Profile
 
 # The steepest gamma a profile's one-entry curve holds (an 8.8 fixed-point number).
@@ -88,6 +90,18 @@ def _numbers(value: Sequence[Any], path: str) -> List[float]:
     return [_number(v, "%s[%d]" % (path, i)) for i, v in enumerate(value)]
 
 
+def _unit_block(table: Any) -> Any:
+    """The samples as one numpy array when NumPy reads them as one block and every one is a
+    number in [0, 1]; None otherwise, for the check sample by sample that names the fault."""
+    try:
+        block = float_block(table, "samples")
+    except ArgumentTypeError:
+        return None
+    if block is None or block.ndim != 1 or not ((block >= 0.0) & (block <= 1.0)).all():
+        return None
+    return block
+
+
 def _curve(value: Any, path: str) -> Union[GammaCurve, TableCurve, ParametricCurve]:
     c = _object(value, path, ("gamma", "table", "parametric"))
     if len(c) != 1:
@@ -105,6 +119,9 @@ def _curve(value: Any, path: str) -> Union[GammaCurve, TableCurve, ParametricCur
             raise _refuse(at, "expected an array of 256 or 1024 numbers")
         if len(table) not in (256, 1024):
             raise _refuse(at, "expected 256 or 1024 numbers, got %d" % len(table))
+        block = _unit_block(table)
+        if block is not None:
+            return TableCurve(block)
         values = _numbers(table, at)
         for i, v in enumerate(values):
             if not 0.0 <= v <= 1.0:
@@ -175,7 +192,7 @@ def _curve_form(value: Any) -> Any:
     if isinstance(value, GammaCurve):
         return {"gamma": value.gamma}
     if isinstance(value, TableCurve):
-        return {"table": list(value.values)}
+        return {"table": value.values}
     if isinstance(value, ParametricCurve):
         return {"parametric": {"type": value.function_type, "params": list(value.params)}}
     if isinstance(value, IdentityCurve):
@@ -204,6 +221,7 @@ def _set_colour(target: Any, xyz: Tuple[float, float, float]) -> None:
     target.X, target.Y, target.Z = xyz
 
 
+@api
 def create_display_profile(data: Optional[Mapping[str, Any]] = None, *, white: Optional[Colour] = None,
                            red: Optional[Colour] = None, green: Optional[Colour] = None,
                            blue: Optional[Colour] = None, black: Optional[Colour] = None, curves: Any = None,
@@ -240,7 +258,7 @@ def create_display_profile(data: Optional[Mapping[str, Any]] = None, *, white: O
         if given is not None:
             form[key] = given
     if version not in _VERSIONS:
-        raise ValueError("version %r is neither 2 nor 4" % (version,))
+        raise ArgumentValueError("version %r is neither 2 nor 4" % (version,))
     calibration = read_calibration(form)
 
     tables = {len(c.values) for c in calibration["curves"] if isinstance(c, TableCurve)}
@@ -259,11 +277,10 @@ def create_display_profile(data: Optional[Mapping[str, Any]] = None, *, white: O
     # The steps TonixExtCreateDisplayProfile takes, with the record of the tables' size.
     profile = Profile.new()
     try:
-        check(lib.TonixExtSetDesc(profile.handle, code, text, notice), "the description")
+        check(lib.TonixExtSetDesc(profile.handle, code, text, notice))
         check(lib.TonixExtSetHeader(profile.handle))
         set_data = lib.TonixExtSetDisplayData10bit if ten_bit else lib.TonixExtSetDisplayData
-        check(set_data(profile.handle, record, colorants, black_curves),
-              "the builder refused the measurements or curves")
+        check(set_data(profile.handle, record, colorants, black_curves))
         check(lib.TonixSetVCGTTagLiner(profile.handle))
     except BaseException:
         profile.close()
@@ -271,9 +288,12 @@ def create_display_profile(data: Optional[Mapping[str, Any]] = None, *, white: O
     return profile
 
 
+@api
 def display_data(profile: Profile, ten_bit: bool = False) -> Dict[str, Any]:
     """The display data back from a display profile, in the JSON form: primaries and white
     absolute again (scaled by 'lumi'), black 0, curves resampled to 256 (or 1024) entries."""
+    if not isinstance(profile, Profile):
+        raise ArgumentTypeError("display data come from a Profile, not %r" % (profile,))
     record = (r.TonixExtDisplayData10bit if ten_bit else r.TonixExtDisplayData)()
     check((lib.TonixExtGetDisplayData10bit if ten_bit else lib.TonixExtGetDisplayData)(profile.handle,
                                                                                          ctypes.byref(record)))

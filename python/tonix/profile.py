@@ -9,14 +9,14 @@ import weakref
 from ctypes import byref, c_bool, c_double, c_int, c_uint16, c_uint32
 from dataclasses import dataclass
 from functools import partial
-from typing import Any, Callable, List, NamedTuple, Sequence, Tuple, TypeVar, Union, overload
+from typing import Any, Callable, List, NamedTuple, Optional, Sequence, Tuple, TypeVar, Union, overload
 
 from . import _records
-from ._lib import CHANNELS, LUT_SLOTS, LUT_WORDS, XYZ_WORDS, check, lib
-from ._text import (Signature, as_c_int, code_text, code_value, decode, encode, read_report, read_sized, sig_text,
-                    sig_value)
-from .curves import Curve, CurveLike, doubles, read_curve, write_curve
-from .errors import FailedError, NoTagError, error_for
+from ._lib import CHANNELS, LUT_SLOTS, LUT_WORDS, XYZ_WORDS, check, failure, lib, read_report, read_sized
+from ._text import Signature, as_c_int, code_text, code_value, decode, encode, sig_text, sig_value
+from ._values import CONVERTERS, array_out, as_uint16, doubles, ints, is_sequence, rows, table
+from .curves import Curve, CurveLike, read_curve, write_curve
+from .errors import ArgumentTypeError, ArgumentValueError, NoTagError, api, public_api
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _P = TypeVar("_P", bound="Profile")
@@ -125,22 +125,27 @@ _FINDING = re.compile(r"^(error|warning|note): (header|tag table|'(?:[^'\\]|\\x[
 
 
 def _path(path: PathLike) -> bytes:
+    if not isinstance(path, (str, bytes, os.PathLike)):
+        raise ArgumentTypeError("a path is a str, bytes or os.PathLike, not %r" % (path,))
     raw = os.fsencode(path)
     if b"\0" in raw:
-        raise ValueError("a path cannot hold a 0 byte")
+        raise ArgumentValueError("a path cannot hold a 0 byte")
     return raw
 
 
-def read_failure() -> str:
-    """Why the calling thread's last open or read of a profile failed ('' when it succeeded)."""
-    return decode(read_report(lib.TonixGetReadFailureSize, lib.TonixGetReadFailure))
-
-
-def validate_bytes(data: bytes) -> Report:
-    """The check report of a profile image, which need not read as a profile."""
+def _image(data: bytes) -> bytes:
+    if not isinstance(data, (bytes, bytearray, memoryview)):
+        raise ArgumentTypeError("a profile image is bytes, not %s" % type(data).__name__)
     data = bytes(data)
     if len(data) > 0x7FFFFFFF:
-        raise ValueError("an image of %d bytes is too large" % len(data))
+        raise ArgumentValueError("an image of %d bytes is too large" % len(data))
+    return data
+
+
+@api
+def validate_bytes(data: bytes) -> Report:
+    """The check report of a profile image, which need not read as a profile."""
+    data = _image(data)
     worst = c_int()
     text = read_report(partial(lib.TonixGetValidateBytesSize, data, len(data)),
                        lambda buffer, size: int(lib.TonixValidateBytes(data, len(data), buffer, size, byref(worst))))
@@ -150,21 +155,21 @@ def validate_bytes(data: bytes) -> Report:
 def _lut_function(action: str, tag: Signature, rest: str) -> Callable[..., int]:
     word = LUT_WORDS.get(sig_text(sig_value(tag)))
     if word is None:
-        raise ValueError("%r is no lookup-table tag (one of %s)" % (tag, ", ".join(LUT_WORDS)))
+        raise ArgumentValueError("%r is no lookup-table tag (one of %s)" % (tag, ", ".join(LUT_WORDS)))
     function: Callable[..., int] = getattr(lib, "Tonix%s%sTag%s" % (action, word, rest))
     return function
 
 
+_int = CONVERTERS[c_int]
+
+
 def _channel_word(channel: str) -> str:
+    if not isinstance(channel, str):
+        raise ArgumentTypeError("a channel is 'red', 'green' or 'blue', not %r" % (channel,))
     word = channel.capitalize()
     if word not in CHANNELS:
-        raise ValueError("channel %r is none of 'red', 'green', 'blue'" % (channel,))
+        raise ArgumentValueError("channel %r is none of 'red', 'green', 'blue'" % (channel,))
     return word
-
-
-def _count(values: Sequence[Any], wanted: int, what: str) -> None:
-    if len(values) != wanted:
-        raise ValueError("%s takes %d values, not %d" % (what, wanted, len(values)))
 
 
 _F = TypeVar("_F", bound="_NumberField")
@@ -195,9 +200,9 @@ class _NumberField:
 
     def stored(self, value: Any) -> int:
         if isinstance(value, bool) or not isinstance(value, int):
-            raise TypeError("%s is a number, not %r" % (self.name, value))
+            raise ArgumentTypeError("%s is a number, not %r" % (self.name, value))
         if not 0 <= value <= 0xFFFFFFFF:
-            raise ValueError("%s %d is outside 32 bits" % (self.name, value))
+            raise ArgumentValueError("%s %d is outside 32 bits" % (self.name, value))
         return value
 
 
@@ -212,13 +217,17 @@ class _SigField(_NumberField):
         return sig_value(value)
 
 
+@public_api
 class Profile:
     """A colour profile held by the library, named by its handle.
 
     Open one with `Profile.open`, `Profile.from_bytes` or `Profile.new`; close it with `close()`
     or a `with` block (a profile no longer referenced is closed too). Every failure raises a
-    `TonixError` subclass named after the library's result code. C code in the same process must
-    not call TonixAllClose while Profile objects live: it restarts the handle numbers.
+    `TonixError` subclass named after the library's result code, whose message names the call,
+    its arguments and the library function that refused it. Wrong Python arguments raise
+    TypeError or ValueError before the library sees them. A call that fails changes nothing.
+    C code in the same process must not call TonixAllClose while Profile objects live: it
+    restarts the handle numbers.
     """
 
     def __init__(self, handle: int) -> None:
@@ -238,23 +247,20 @@ class Profile:
     def open(cls: "type[_P]", path: PathLike) -> _P:
         """The profile in the file at `path` (FailedError saying why when it does not read)."""
         handle = c_int()
-        if lib.TonixOpen(_path(path), byref(handle)) != 0:
-            raise FailedError("%s: %s" % (os.fsdecode(path), read_failure() or "does not read"))
+        check(lib.TonixOpen(_path(path), byref(handle)))
         return cls(handle.value)
 
     @classmethod
     def from_bytes(cls: "type[_P]", data: bytes) -> _P:
         """The profile in an image in memory (FailedError saying why when it does not read)."""
-        data = bytes(data)
-        if len(data) > 0x7FFFFFFF:
-            raise ValueError("an image of %d bytes is too large" % len(data))
+        data = _image(data)
         handle = c_int()
         code = lib.TonixCreateWithBytes(data, len(data), byref(handle))
         if code != 0:
-            why = read_failure()
+            error = failure(code)
             if handle.value != 0:
                 lib.TonixClose(handle.value)
-            raise FailedError(why or "the bytes do not read as a profile")
+            raise error
         return cls(handle.value)
 
     @property
@@ -279,11 +285,19 @@ class Profile:
         self.close()
 
     def __repr__(self) -> str:
-        return "<tonix.Profile handle %d>" % self._handle if self._handle else "<tonix.Profile closed>"
+        name = "%s.%s" % (type(self).__module__.split(".")[0], type(self).__qualname__)
+        if not self._handle:
+            return "<%s closed>" % name
+        try:
+            shown = "class %r, colour space %r, version %s" % (self.profile_class, self.color_space, self.version)
+        except Exception:  # a handle that no longer names a profile
+            shown = "unreadable"
+        return "<%s handle %d: %s>" % (name, self._handle, shown)
 
     def save(self, path: PathLike) -> None:
-        """Writes the profile to `path`; a failed save leaves any file there as it was."""
-        check(lib.TonixSave(self._handle, _path(path)), "cannot save %s" % os.fsdecode(path))
+        """Writes the profile to `path`; a failed save leaves any file there as it was and says
+        why, naming the tag at fault."""
+        check(lib.TonixSave(self._handle, _path(path)))
 
     def to_bytes(self) -> bytes:
         """The profile's image, as `save` would write it."""
@@ -293,8 +307,9 @@ class Profile:
             code = lib.TonixGetBytes(self._handle, buffer, size)
             if code == 0:
                 return buffer.raw[: self.size]
+            error = failure(code)  # before the size query below replaces the reason
             if self.size <= size:  # a real failure, not a profile that grew in between
-                raise error_for(code, "the profile cannot be laid out as an image")
+                raise error
 
     # ---- header ------------------------------------------------------------------------
     def _get_int(self, name: str) -> int:
@@ -330,7 +345,7 @@ class Profile:
 
     @version.setter
     def version(self, value: float) -> None:
-        check(lib.TonixSetVersion(self._handle, value), "version %r cannot be set" % (value,))
+        check(lib.TonixSetVersion(self._handle, value))
 
     @property
     def magic(self) -> str:
@@ -349,7 +364,12 @@ class Profile:
         self._set_created(value)
 
     def _set_created(self, value: Union[DateTime, Tuple[int, ...], datetime.datetime]) -> None:
-        check(lib.TonixSetDateTime(self._handle, _records.icDateTimeNumber(*DateTime.of(value))))
+        try:
+            when = DateTime.of(value)
+        except TypeError:
+            raise ArgumentTypeError("a date is a DateTime, six numbers or a datetime, not %r" % (value,)) from None
+        fields = [as_uint16(v) for v in when]
+        check(lib.TonixSetDateTime(self._handle, _records.icDateTimeNumber(*fields)))
 
     @property
     def flags(self) -> Flags:
@@ -402,7 +422,7 @@ class Profile:
     def tag_type(self, tag: Signature) -> str:
         """The type of the tag under `tag` (NoTagError when there is none)."""
         kind = c_int()
-        check(lib.TonixGetTagTypeByTagSig(self._handle, as_c_int(sig_value(tag)), byref(kind)), "no tag %r" % tag)
+        check(lib.TonixGetTagTypeByTagSig(self._handle, as_c_int(sig_value(tag)), byref(kind)))
         return sig_text(kind.value)
 
     def __contains__(self, tag: Signature) -> bool:
@@ -417,20 +437,19 @@ class Profile:
     def _xyz_word(self, tag: Signature) -> str:
         word = XYZ_WORDS.get(sig_text(sig_value(tag)))
         if word is None:
-            raise ValueError("%r is none of the XYZ tags %s" % (tag, ", ".join(XYZ_WORDS)))
+            raise ArgumentValueError("%r is none of the XYZ tags %s" % (tag, ", ".join(XYZ_WORDS)))
         return word
 
     def xyz(self, tag: Signature) -> XYZ:
         """The first value of an XYZ tag: 'rXYZ', 'gXYZ', 'bXYZ', 'wtpt', 'bkpt' or 'lumi'."""
         values = [c_double() for _ in range(3)]
-        check(getattr(lib, "TonixGet%stag" % self._xyz_word(tag))(self._handle, *(byref(v) for v in values)),
-              "no XYZ value under %r" % tag)
+        check(getattr(lib, "TonixGet%stag" % self._xyz_word(tag))(self._handle, *(byref(v) for v in values)))
         return XYZ(*(v.value for v in values))
 
     def set_xyz(self, tag: Signature, value: Sequence[float]) -> None:
         """Replaces an XYZ tag by one value (X and Z in [-1, 2], Y in [0, 1], except for 'lumi')."""
-        _count(value, 3, "an XYZ value")
-        check(getattr(lib, "TonixSet%stag" % self._xyz_word(tag))(self._handle, *value), "%r refused %r" % (tag, value))
+        word = self._xyz_word(tag)
+        check(getattr(lib, "TonixSet%stag" % word)(self._handle, *doubles(value, "an XYZ value", 3)))
 
     def set_white_d50(self) -> None:
         """Sets 'wtpt' to the D50 white."""
@@ -443,21 +462,21 @@ class Profile:
         return list(values)
 
     def set_chad(self, matrix: Sequence[float]) -> None:
-        _count(matrix, 9, "the adaptation matrix")
-        check(lib.TonixSetCHADtag(self._handle, doubles(matrix, "the adaptation matrix")))
+        check(lib.TonixSetCHADtag(self._handle, doubles(matrix, "the adaptation matrix", 9)))
 
     def set_vcgt_linear(self) -> None:
         """Replaces any 'vcgt' by a linear video card gamma table."""
         check(lib.TonixSetVCGTTagLiner(self._handle))
 
     # ---- tone curves -------------------------------------------------------------------
-    def trc(self, channel: str) -> Curve:
-        """The tone curve of 'red', 'green' or 'blue' ('rTRC', 'gTRC', 'bTRC')."""
+    def trc(self, channel: str, as_array: bool = False) -> Curve:
+        """The tone curve of 'red', 'green' or 'blue' ('rTRC', 'gTRC', 'bTRC'); with `as_array`
+        a table's samples come as a numpy array."""
         c = _channel_word(channel)
         h = self._handle
         return read_curve(partial(getattr(lib, "TonixGet%sTRCtagInfo" % c), h),
                           partial(getattr(lib, "TonixGet%sTRCtagEntries" % c), h),
-                          partial(getattr(lib, "TonixGet%sTRCtagParams" % c), h))
+                          partial(getattr(lib, "TonixGet%sTRCtagParams" % c), h), as_array)
 
     def set_trc(self, channel: str, curve: CurveLike) -> None:
         """Replaces a channel's tone curve: a curve object, a gamma or a sequence of samples."""
@@ -474,7 +493,7 @@ class Profile:
     def _text_tag(self, tag: Signature) -> str:
         name = sig_text(sig_value(tag))
         if name not in self._TEXT_TAGS:
-            raise ValueError("%r is none of the text tags %s" % (tag, ", ".join(self._TEXT_TAGS)))
+            raise ArgumentValueError("%r is none of the text tags %s" % (tag, ", ".join(self._TEXT_TAGS)))
         return name
 
     def _mluc_functions(self, name: str) -> Tuple[Callable[..., int], ...]:
@@ -539,7 +558,7 @@ class Profile:
         """Removes the record with the codes from a localised 'desc' or 'cprt'."""
         name = self._text_tag(tag)
         if name == "dscm":
-            raise ValueError("records of 'dscm' cannot be deleted one by one; delete the tag")
+            raise ArgumentValueError("records of 'dscm' cannot be deleted one by one; delete the tag")
         check(getattr(lib, "TonixV4Delete%stag" % name.upper())(self._handle, code_value(language),
                                                                 code_value(country)))
 
@@ -570,79 +589,94 @@ class Profile:
         'mBA ': `grid_points` is one grid size for every input or one per input (lut8 and lut16
         take one size; lutAtoB and lutBtoA tags without it have no CLUT); `precision` is the
         CLUT's bytes per sample (1 or 2) of lutAtoB and lutBtoA tags."""
-        if isinstance(grid_points, int):
-            grid_points = [grid_points] * max(inputs, 1)
+        sizes = min(max(_int(inputs), 1), 16)  # the grid sizes the library reads
+        given: Any = grid_points
         grid = None
-        if grid_points is not None:
-            if len(grid_points) < min(inputs, 16):
-                raise ValueError("%d grid sizes given for %d inputs" % (len(grid_points), inputs))
-            grid = (c_int * max(len(grid_points), 1))(*grid_points)
+        if is_sequence(given):
+            if len(given) < sizes:
+                raise ArgumentValueError("%d grid sizes given for %d inputs" % (len(given), inputs))
+            grid = ints(given, "grid sizes")
+        elif given is not None:
+            grid = ints([given] * sizes, "grid sizes")
         check(_lut_function("Set", tag, "Basic")(self._handle, inputs, grid, outputs, sig_value(type), precision))
-
-    def _clut_size(self, tag: Signature) -> Tuple[int, int]:
-        info = self.lut_info(tag)
-        return info.total_grid_points, info.outputs
 
     @staticmethod
     def _encoding(pcs: bool) -> str:
         return "InLutAtoBType" if pcs else "InLutType"
 
-    def clut(self, tag: Signature, pcs: bool = False) -> Tuple[str, List[Tuple[float, ...]]]:
-        """The CLUT's entries, by grid point, each one value per output, and the colour space they
-        were decoded by: the profile's PCS for the A2B tags (and for every tag with `pcs`), else its
-        data colour space; colour values of 'Lab ' and 'XYZ ' come back as `set_clut` takes them."""
-        total, outputs = self._clut_size(tag)
+    def clut(self, tag: Signature, pcs: bool = False, as_array: bool = False) -> Tuple[str, Any]:
+        """The CLUT's entries and the colour space they were decoded by: the profile's PCS for
+        the A2B tags (and for every tag with `pcs`), else its data colour space; colour values
+        of 'Lab ' and 'XYZ ' come back as `set_clut` takes them. The entries are a list by grid
+        point of tuples of one value per output or, with `as_array`, a numpy array of shape
+        (grid size of input 0, ..., of the last input, outputs)."""
+        info = self.lut_info(tag)
+        total, outputs = info.total_grid_points, info.outputs
         values, space = (c_double * max(total * outputs, 1))(), c_uint32()
         check(_lut_function("Get", tag, "CLUTEntries" + self._encoding(pcs))(self._handle, byref(space), values))
-        return sig_text(space.value), [tuple(values[i * outputs:(i + 1) * outputs]) for i in range(total)]
+        entries = array_out(values, info.grid_points + (outputs,)) if as_array else rows(values, total, outputs)
+        return sig_text(space.value), entries
 
-    def set_clut(self, tag: Signature, entries: Sequence[Sequence[float]], space: Signature = 0) -> None:
-        """Sets every CLUT entry, by grid point, each one value per output. Values are in [0, 1],
-        except with `space` 'Lab ' or 'XYZ ', where three values of an entry are colour values
-        (L 0..100, a and b -128..127; X, Y, Z 0..2) encoded as the tag type stores them."""
-        total, outputs = self._clut_size(tag)
-        _count(entries, total, "the CLUT")
-        flat = [v for entry in entries for v in entry]
-        _count(flat, total * outputs, "the CLUT (one value per output and entry)")
-        check(_lut_function("Set", tag, "CLUTEntriesInLutType")(self._handle, sig_value(space),
-                                                                doubles(flat, "CLUT values")))
+    def _clut_space(self, tag: Signature, outputs: int) -> int:
+        """The colour space that `clut` decodes the tag's entries by."""
+        values, space = (c_double * max(outputs, 1))(), c_uint32()
+        check(_lut_function("Get", tag, "CLUTEntryInLutType")(self._handle, 0, byref(space), values))
+        return space.value
+
+    def set_clut(self, tag: Signature, entries: Any, space: Optional[Signature] = None) -> None:
+        """Sets every CLUT entry: a sequence by grid point of one value per output, or a numpy
+        array shaped as `clut` gives it or (grid points, outputs). The values are taken in the
+        colour space `clut` reports, or in `space`: values in [0, 1] for '' (the stored
+        fractions) and every space but 'Lab ' and 'XYZ ', where three values of an entry are
+        colour values (L 0..100, a and b -128..127; X, Y, Z 0..2) encoded as the tag type
+        stores them. So what `clut` gives, `set_clut` takes back unchanged."""
+        info = self.lut_info(tag)
+        shapes = [(info.total_grid_points, info.outputs), info.grid_points + (info.outputs,)]
+        values = table(entries, shapes, "the CLUT")
+        code = self._clut_space(tag, info.outputs) if space is None else sig_value(space)
+        check(_lut_function("Set", tag, "CLUTEntriesInLutType")(self._handle, code, values))
 
     def clut_entry(self, tag: Signature, index: int, pcs: bool = False) -> Tuple[float, ...]:
         """One CLUT entry: a value per output, decoded as by `clut`."""
-        _, outputs = self._clut_size(tag)
+        outputs = self.lut_info(tag).outputs
         values, space = (c_double * max(outputs, 1))(), c_uint32()
         check(_lut_function("Get", tag, "CLUTEntry" + self._encoding(pcs))(self._handle, index, byref(space), values))
         return tuple(values[:outputs])
 
-    def set_clut_entry(self, tag: Signature, index: int, values: Sequence[float], space: Signature = 0) -> None:
-        """Sets one CLUT entry, as `set_clut` sets each."""
-        _, outputs = self._clut_size(tag)
-        _count(values, outputs, "a CLUT entry")
-        check(_lut_function("Set", tag, "CLUTEntryInLutType")(self._handle, sig_value(space), index,
-                                                              doubles(values, "CLUT values")))
+    def set_clut_entry(self, tag: Signature, index: int, values: Sequence[float],
+                       space: Optional[Signature] = None) -> None:
+        """Sets one CLUT entry, as `set_clut` sets each: what `clut_entry` gives, it takes back
+        unchanged."""
+        outputs = self.lut_info(tag).outputs
+        entry = doubles(values, "a CLUT entry", outputs)
+        code = self._clut_space(tag, outputs) if space is None else sig_value(space)
+        check(_lut_function("Set", tag, "CLUTEntryInLutType")(self._handle, code, index, entry))
 
-    def _channel_table(self, tag: Signature, side: str, channel: int) -> List[float]:
+    def _channel_table(self, tag: Signature, side: str, channel: int, as_array: bool) -> Any:
         count = c_int()
         check(_lut_function("Get", tag, "Num%sChannelEntriesInLutType" % side)(self._handle, channel, byref(count)))
         values = (c_double * max(count.value, 1))()
         check(_lut_function("Get", tag, "%sChannelEntriesInLutType" % side)(self._handle, channel, values))
-        return list(values[: count.value])
+        return array_out(values, (count.value,)) if as_array else list(values[: count.value])
 
-    def input_table(self, tag: Signature, channel: int) -> List[float]:
-        """An input table of a lut8 or lut16 tag."""
-        return self._channel_table(tag, "Input", channel)
+    def input_table(self, tag: Signature, channel: int, as_array: bool = False) -> Any:
+        """An input table of a lut8 or lut16 tag: a list, or with `as_array` a numpy array."""
+        return self._channel_table(tag, "Input", channel, as_array)
 
-    def output_table(self, tag: Signature, channel: int) -> List[float]:
-        """An output table of a lut8 or lut16 tag."""
-        return self._channel_table(tag, "Output", channel)
+    def output_table(self, tag: Signature, channel: int, as_array: bool = False) -> Any:
+        """An output table of a lut8 or lut16 tag: a list, or with `as_array` a numpy array."""
+        return self._channel_table(tag, "Output", channel, as_array)
+
+    def _set_channel_table(self, tag: Signature, side: str, channel: int, values: Sequence[float]) -> None:
+        table_values = doubles(values, "table values")
+        check(_lut_function("Set", tag, "%sChannelInLutType" % side)(self._handle, channel, len(table_values),
+                                                                     table_values))
 
     def set_input_table(self, tag: Signature, channel: int, values: Sequence[float]) -> None:
-        check(_lut_function("Set", tag, "InputChannelInLutType")(self._handle, channel, len(values),
-                                                                 doubles(values, "table values")))
+        self._set_channel_table(tag, "Input", channel, values)
 
     def set_output_table(self, tag: Signature, channel: int, values: Sequence[float]) -> None:
-        check(_lut_function("Set", tag, "OutputChannelInLutType")(self._handle, channel, len(values),
-                                                                  doubles(values, "table values")))
+        self._set_channel_table(tag, "Output", channel, values)
 
     def _matrix_kind(self, tag: Signature) -> Tuple[int, str]:
         return (12, "MatrixInLutAtoBType") if self.lut_info(tag).type in ("mAB ", "mBA ") else (9, "MatrixInLutType")
@@ -657,22 +691,23 @@ class Profile:
 
     def set_lut_matrix(self, tag: Signature, matrix: Sequence[float]) -> None:
         count, rest = self._matrix_kind(tag)
-        _count(matrix, count, "the matrix of a %r tag" % self.lut_info(tag).type)
-        check(_lut_function("Set", tag, rest)(self._handle, doubles(matrix, "matrix values")))
+        check(_lut_function("Set", tag, rest)(self._handle, doubles(matrix, "the matrix of a %r tag" % (
+            self.lut_info(tag).type,), count)))
 
     def _slot(self, slot: str) -> str:
         if slot not in LUT_SLOTS:
-            raise ValueError("curve slot %r is none of %s" % (slot, ", ".join(LUT_SLOTS)))
+            raise ArgumentValueError("curve slot %r is none of %s" % (slot, ", ".join(LUT_SLOTS)))
         return slot
 
-    def lut_curve(self, tag: Signature, slot: str, channel: int) -> Curve:
+    def lut_curve(self, tag: Signature, slot: str, channel: int, as_array: bool = False) -> Curve:
         """A curve of a lookup-table tag: slot 'A', 'M' or 'B' (on lut8 and lut16 tags the output
-        tables are the A curves and the input tables the B curves), by channel."""
+        tables are the A curves and the input tables the B curves), by channel; with `as_array` a
+        table's samples come as a numpy array."""
         s = self._slot(slot)
         h = self._handle
         return read_curve(partial(_lut_function("Get", tag, s + "CurveInfoInLutAtoBType"), h, channel),
                           partial(_lut_function("Get", tag, s + "CurveEntriesInLutAtoBType"), h, channel),
-                          partial(_lut_function("Get", tag, s + "CurveParamsInLutAtoBType"), h, channel))
+                          partial(_lut_function("Get", tag, s + "CurveParamsInLutAtoBType"), h, channel), as_array)
 
     def set_lut_curve(self, tag: Signature, slot: str, channel: int, curve: CurveLike) -> None:
         s = self._slot(slot)

@@ -2,16 +2,15 @@
 profile as a whole."""
 
 import ctypes
-import os
 from ctypes import byref, c_uint16, c_uint32, c_void_p
 from dataclasses import dataclass
 from typing import Callable, List, Optional, Tuple
 
-from ._lib import lib
+from ._lib import check, lib, read_failure
 from ._records import TonixTagInfo
 from ._text import code_text, decode, sig_text
-from .errors import FailedError, error_for
-from .profile import DateTime, LocalizedText, PathLike, XYZ, _path, read_failure
+from .errors import FailedError, api
+from .profile import DateTime, LocalizedText, PathLike, XYZ, _path
 
 
 @dataclass(frozen=True)
@@ -103,7 +102,8 @@ class NotSummarised(FailedError):
     """A file that does not summarise; `reason` says why."""
 
     def __init__(self, path: PathLike, reason: str) -> None:
-        super().__init__("%s: %s" % (os.fsdecode(path), reason))
+        super().__init__(reason, function="TonixSummaryCreate")
+        self.path = path
         self.reason = reason
 
 
@@ -138,14 +138,10 @@ def read_summary(path: PathLike) -> Tuple[Header, List[TagTableEntry], Optional[
     with _Summary(path) as s:
         header = _header(lib.TonixSummaryGetHeader(s))
         count = c_uint32()
-        code = lib.TonixSummaryGetTagInfo(s, None, byref(count))
-        if code != 0:
-            raise error_for(code)
+        check(lib.TonixSummaryGetTagInfo(s, None, byref(count)))
         table = (TonixTagInfo * max(count.value, 1))()
         if count.value:
-            code = lib.TonixSummaryGetTagInfo(s, table, byref(count))
-            if code != 0:
-                raise error_for(code)
+            check(lib.TonixSummaryGetTagInfo(s, table, byref(count)))
         tags = [TagTableEntry(sig_text(t.signature), t.offset, t.size) for t in table[: count.value]]
         v2 = lib.TonixSummaryGetV2Desc(s)
         desc = raw_records(s, lib.TonixSummaryGetV4DescNum(s), lib.TonixSummaryGetV4DescByIndex)
@@ -153,6 +149,7 @@ def read_summary(path: PathLike) -> Tuple[Header, List[TagTableEntry], Optional[
     return header, tags, v2, desc, dscm
 
 
+@api
 def summary(path: PathLike) -> Summary:
     """The header, tag table and descriptions of the profile file at `path`, read straight
     from the file (FailedError saying why when it does not summarise)."""

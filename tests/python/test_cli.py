@@ -71,4 +71,4 @@ def test_summary_refusals_say_why(tmp_path):
     for path in (tmp_path / "text.icc", tmp_path / "missing.icc", tmp_path):
         with pytest.raises(tonix.FailedError) as refused:
             tonix.summary(path)
-        assert str(refused.value).startswith("%s: " % path)
+        assert str(refused.value).startswith("summary(%r): %s" % (str(path), refused.value.reason))

@@ -286,6 +286,55 @@ def test_lookup_tables(v4):
         v4.lut_curve("A2B0", "C", 0)
 
 
+# (PCS, data colour space, tag, type, inputs, outputs, grid sizes, the space the entries read in)
+CLUT_TAGS = [
+    ("Lab ", "CMYK", "A2B0", "mft2", 4, 3, 3, "Lab "),
+    ("Lab ", "RGB ", "A2B1", "mft1", 3, 3, 3, "Lab "),
+    ("Lab ", "CMYK", "B2A0", "mft1", 3, 4, 3, "CMYK"),
+    ("XYZ ", "RGB ", "A2B0", "mAB ", 3, 3, [2, 3, 2], "XYZ "),
+    ("XYZ ", "Lab ", "B2A1", "mBA ", 3, 3, 2, "Lab "),
+    ("Lab ", "RGB ", "gamt", "mft2", 3, 1, 3, "RGB "),
+]
+
+
+@pytest.mark.parametrize("pcs,space,tag,kind,inputs,outputs,grid,decoded", CLUT_TAGS,
+                         ids=["%s-%s-%s" % (c[2], c[3].strip(), c[0].strip()) for c in CLUT_TAGS])
+def test_clut_entries_read_are_taken_back_unchanged(pcs, space, tag, kind, inputs, outputs, grid, decoded):
+    """The CLUT setters take values in the space the getters report, so reading entries and
+    writing them back changes nothing, whatever the tag decodes them by."""
+    with tonix.Profile.new() as made:
+        made.pcs, made.color_space = pcs, space
+        made.set_lut(tag, kind, inputs, outputs, grid_points=grid)
+        total = made.lut_info(tag).total_grid_points
+        made.set_clut(tag, [[0.05 + 0.9 * ((7 * i + 3 * o) % 11) / 10 for o in range(outputs)] for i in range(total)],
+                      space="")  # stored fractions
+        p = reread(made)
+    with p:
+        image = p.to_bytes()
+        read_space, entries = p.clut(tag)
+        assert read_space == decoded
+        p.set_clut(tag, entries)
+        assert p.to_bytes() == image
+        for index in (0, total // 2, total - 1):
+            p.set_clut_entry(tag, index, p.clut_entry(tag, index))
+        assert p.to_bytes() == image
+        p.set_clut_entry(tag, 1, (0.5,) * outputs, space="")  # the stored fractions, asked for
+        assert p.clut(tag, pcs=True)[0] == pcs
+
+
+@pytest.mark.parametrize("make,shown", [
+    (lambda: tonix.Profile.new(), "class '', colour space '', version 4.0"),
+    (lambda: tonix.create_display_profile(white=(95, 100, 108), red=(41, 21, 2), green=(36, 72, 12),
+                                          blue=(18, 7, 95), curves=2.2, version=2),
+     "class 'mntr', colour space 'RGB ', version 2.2"),
+], ids=["new", "display"])
+def test_repr_shows_class_space_version_and_handle(make, shown):
+    p = make()
+    assert repr(p) == "<tonix.Profile handle %d: %s>" % (p.handle, shown)
+    p.close()
+    assert repr(p) == "<tonix.Profile closed>"
+
+
 def test_reports():
     with tonix.create_display_profile(white=(95, 100, 108), red=(41, 21, 2), green=(36, 72, 12),
                                       blue=(18, 7, 95), curves=2.2) as p:
@@ -307,7 +356,8 @@ def test_installed_profiles(path):
     try:
         p = tonix.Profile.open(path)
     except tonix.FailedError as e:
-        assert str(e).startswith(str(path) + ": ") and len(str(e)) > len(str(path)) + 2
+        assert str(e).startswith("Profile.open(%r): " % str(path)) and tonix.read_failure() in str(e)
+        assert tonix.read_failure() and e.function == "TonixOpen"
         return
     with p:
         s = tonix.summary(path)
