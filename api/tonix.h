@@ -1082,6 +1082,18 @@ TONIX_API int TonixGetReadFailureSize(int* bytes);
 TONIX_API int TonixGetWriteFailure(char* text, int size);
 TONIX_API int TonixGetWriteFailureSize(int* bytes);
 
+/* ---- Additions: copying tags ------------------------------------------------------------ */
+
+/* Addition to the original interface. A copy of the tag under `fromSig` of profile `from`, as
+ * its type writes it, put under `toSig` of profile `to` (which may be `from`) in place of any
+ * tag there, at the end of the directory; the copy shares nothing with its source, and a
+ * lookup-table or named-colour tag takes the colour spaces the destination's header gives its
+ * signature. TONIX_ERR_HANDLE: either handle is unknown; TONIX_ERR_NO_TAG: `from` has no tag
+ * under `fromSig`; TONIX_ERR_TAG_TYPE: the format does not allow the tag's type under `toSig`
+ * in the destination's version (a signature the format does not name takes any type);
+ * TONIX_ERR_FAILED: the tag cannot be written and read again. */
+TONIX_API int TonixCopyTag(int from, int fromSig, int to, int toSig);
+
 #ifdef __cplusplus
 }
 #endif

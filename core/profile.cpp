@@ -161,31 +161,33 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
     return fail(text.c_str());
   }
 
-  // Lookup-table and named-colour tags learn the colour spaces their signature gives them.
-  const bool lut = tag->IsMBBType();
-  const icTagSigInfo* row = lut || tag->GetType() == icSigNamedColor2Type ? icFindTagSig(entry.sig) : nullptr;
-  if (row != nullptr) {
-    const icProfileHeader& H = m_Header;
-    switch (row->role) {
-      case icColorSpaceRole::kDeviceToPcs:
-        if (lut) tag->SetColorSpaces(H.colorSpace, H.pcs);
-        break;
-      case icColorSpaceRole::kPcsToDevice:
-        if (lut) tag->SetColorSpaces(H.pcs, H.colorSpace);
-        break;
-      case icColorSpaceRole::kGamut:
-        if (lut) tag->SetColorSpaces(H.pcs, icSigGamutTag);
-        break;
-      case icColorSpaceRole::kNamedColor:
-        if (!lut) tag->SetColorSpaces(H.pcs, H.colorSpace);
-        break;
-      case icColorSpaceRole::kNone:
-        break;
-    }
-  }
+  TellColorSpaces(entry.sig, *tag);
   m_TagVals.push_back(PxlTagPtr{tag.get()});
   entry.tag = tag.release();
   return true;
+}
+
+void CPxlProfile::TellColorSpaces(icTagSignature sig, CPxlTag& tag) const {
+  const bool lut = tag.IsMBBType();
+  const icTagSigInfo* row = lut || tag.GetType() == icSigNamedColor2Type ? icFindTagSig(sig) : nullptr;
+  if (row == nullptr) return;
+  const icProfileHeader& H = m_Header;
+  switch (row->role) {
+    case icColorSpaceRole::kDeviceToPcs:
+      if (lut) tag.SetColorSpaces(H.colorSpace, H.pcs);
+      break;
+    case icColorSpaceRole::kPcsToDevice:
+      if (lut) tag.SetColorSpaces(H.pcs, H.colorSpace);
+      break;
+    case icColorSpaceRole::kGamut:
+      if (lut) tag.SetColorSpaces(H.pcs, icSigGamutTag);
+      break;
+    case icColorSpaceRole::kNamedColor:
+      if (!lut) tag.SetColorSpaces(H.pcs, H.colorSpace);
+      break;
+    case icColorSpaceRole::kNone:
+      break;
+  }
 }
 
 bool CPxlProfile::Read(CPxlIO* stream) {

@@ -67,6 +67,10 @@ class CPxlProfile {
   // Why the last Write failed (an empty reason when it succeeded).
   const icWriteFailure& WriteFailure() const { return m_writeFailure; }
 
+  // Tells a lookup-table or named-colour tag under `sig` the colour spaces of this profile's
+  // header that its signature gives it, as the reader does; other tags are left alone.
+  void TellColorSpaces(icTagSignature sig, CPxlTag& tag) const;
+
   CPxlTag* FindTag(icTagSignature sig);
   // The tag under `sig` for an edit in place, or null when there is none. When other
   // signatures share its object, `sig` first gets a copy of its own (keeping its place in

@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +213,32 @@ TEST(Threads, HandlesStayUniqueAndAllCloseIsSafe) {
   ASSERT_EQ(TonixCreate(&h), TONIX_OK);
   EXPECT_EQ(h, 1);
   TonixAllClose();
+}
+
+// Copies between two profiles in both directions at once, and within each, never wait on each
+// other, and every copy is whole: each side ends with the other's curve and its own.
+TEST(Threads, CopiesInBothDirectionsDoNotWaitOnEachOther) {
+  Handle a, b;
+  ASSERT_EQ(TonixSetRedTRCtagGamma(a, 1.8), TONIX_OK);
+  ASSERT_EQ(TonixSetRedTRCtagGamma(b, 2.4), TONIX_OK);
+  constexpr int kCopies = 400;
+  auto copier = [](int from, int to, int sig, std::atomic<int>& failed) {
+    for (int i = 0; i < kCopies; ++i) {
+      if (TonixCopyTag(from, static_cast<int>(Sig("rTRC")), to, sig) != TONIX_OK) ++failed;
+    }
+  };
+  std::atomic<int> failed{0};
+  std::vector<std::thread> threads;
+  threads.emplace_back(copier, static_cast<int>(a), static_cast<int>(b), static_cast<int>(Sig("gTRC")), std::ref(failed));
+  threads.emplace_back(copier, static_cast<int>(b), static_cast<int>(a), static_cast<int>(Sig("gTRC")), std::ref(failed));
+  threads.emplace_back(copier, static_cast<int>(a), static_cast<int>(a), static_cast<int>(Sig("bTRC")), std::ref(failed));
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  double gamma = 0;
+  ASSERT_EQ(TonixGetGreenTRCtagGamma(a, &gamma), TONIX_OK);
+  EXPECT_NEAR(gamma, 2.4, 1.0 / 256);
+  ASSERT_EQ(TonixGetGreenTRCtagGamma(b, &gamma), TONIX_OK);
+  EXPECT_NEAR(gamma, 1.8, 1.0 / 256);
 }
 
 }  // namespace
