@@ -1,7 +1,5 @@
 // Description, copyright and 'dscm' texts by profile handle: textType and
 // textDescriptionType as plain byte strings, multiLocalizedUnicodeType as UTF-8.
-#include <iconv.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstring>
@@ -21,24 +19,9 @@ namespace {
 // byte by byte: each byte one unit.
 std::vector<icUInt16Number> Utf8ToUnits(const char* text) {
   const size_t length = std::strlen(text);
-  iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
-  if (converter != reinterpret_cast<iconv_t>(-1)) {
-    // No character takes fewer bytes of UTF-8 than units of UTF-16, so a unit per byte holds
-    // any text and its 0 unit.
-    std::vector<icUInt16Number> units(length + 1, 0);
-    char* in = const_cast<char*>(text);
-    size_t inLeft = length + 1;  // with the 0 byte
-    char* out = reinterpret_cast<char*>(units.data());
-    size_t outLeft = units.size() * sizeof(icUInt16Number);
-    size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    iconv_close(converter);
-    if (result != static_cast<size_t>(-1) && inLeft == 0) {
-      units.resize(std::find(units.begin(), units.end(), icUInt16Number{0}) - units.begin());
-      return units;
-    }
-  }
-  std::vector<icUInt16Number> units(length);
+  std::vector<icUInt16Number> units;
+  if (icUtf8ToUnits(text, length, units)) return units;
+  units.resize(length);
   for (size_t i = 0; i < length; ++i) units[i] = static_cast<unsigned char>(text[i]);
   return units;
 }

@@ -22,6 +22,7 @@
   X(Data, 'd', 'a', 't', 'a', "dataType")                                   \
   X(TextDescription, 'd', 'e', 's', 'c', "textDescriptionType")             \
   X(DeviceSettings, 'd', 'e', 'v', 's', "deviceSettingsType")               \
+  X(Dict, 'd', 'i', 'c', 't', "dictType")                                   \
   X(DateTime, 'd', 't', 'i', 'm', "dateTimeType")                           \
   X(LutAtoB, 'm', 'A', 'B', ' ', "lutAtoBType")                             \
   X(LutBtoA, 'm', 'B', 'A', ' ', "lutBtoAType")                             \
@@ -116,6 +117,7 @@ constexpr icTagTypeSet icTypeBit(icTagTypeId id) { return icTagTypeSet{1} << id;
   X(GrayTRC, 'k', 'T', 'R', 'C', "grayTRCTag", TONIX_T(Curve), TONIX_T(Curve) | TONIX_T(ParametricCurve), kNone)        \
   X(Luminance, 'l', 'u', 'm', 'i', "luminanceTag", TONIX_T(XYZ), TONIX_T(XYZ), kNone)                                   \
   X(Measurement, 'm', 'e', 'a', 's', "measurementTag", TONIX_T(Measurement), TONIX_T(Measurement), kNone)               \
+  X(Metadata, 'm', 'e', 't', 'a', "metadataTag", 0, TONIX_T(Dict), kNone)                                               \
   X(NamedColor2, 'n', 'c', 'l', '2', "namedColor2Tag", TONIX_T(NamedColor2), TONIX_T(NamedColor2), kNamedColor)         \
   X(Preview0, 'p', 'r', 'e', '0', "preview0Tag", TONIX_LUTS, TONIX_LUTS | TONIX_T(LutAtoB) | TONIX_T(LutBtoA), kNone)   \
   X(Preview1, 'p', 'r', 'e', '1', "preview1Tag", TONIX_LUTS, TONIX_LUTS | TONIX_T(LutBtoA), kNone)                      \

@@ -9,6 +9,7 @@
 #include "tags/colorant_table.h"
 #include "tags/data.h"
 #include "tags/date_time.h"
+#include "tags/dict.h"
 #include "tags/measurement.h"
 #include "tags/multi_localized_unicode.h"
 #include "tags/named_color2.h"
@@ -65,6 +66,7 @@ const icFactoryRow<CPxlTag> kTagTypes[] = {
     Row<CPxlTagProfileSequenceId>(),
     Row<CPxlTagResponseCurveSet16>(),
     Row<CPxlTagMultiProcessElement>(),
+    Row<CPxlTagDict>(),
 };
 
 }  // namespace

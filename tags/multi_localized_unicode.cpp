@@ -52,23 +52,46 @@ char* CPxlLocalizedUnicode::GetAnsi(char* buffer, size_t size) const {
   return buffer;
 }
 
-std::string CPxlLocalizedUnicode::GetUtf8(size_t limit) const {
-  const size_t length = GetLength();
+// ---- Conversions ----------------------------------------------------------------------------
+
+bool icUtf8ToUnits(const char* text, size_t length, std::vector<icUInt16Number>& units) {
+  units.clear();
+  if (length == 0) return true;
+  iconv_t converter = iconv_open("UTF-16LE", "UTF-8");
+  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
+  // No character takes fewer bytes of UTF-8 than units of UTF-16, so a unit per byte holds
+  // any text.
+  units.assign(length, 0);
+  char* in = const_cast<char*>(text);
+  size_t inLeft = length;
+  char* out = reinterpret_cast<char*>(units.data());
+  size_t outLeft = units.size() * sizeof(icUInt16Number);
+  const size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
+  iconv_close(converter);
+  if (result == static_cast<size_t>(-1) || inLeft != 0) {
+    units.clear();
+    return false;
+  }
+  units.resize(units.size() - outLeft / sizeof(icUInt16Number));
+  return true;
+}
+
+std::string icUnitsToUtf8(const icUInt16Number* units, size_t count, size_t limit) {
   // A unit takes at most 3 bytes of UTF-8 (a surrogate pair 4 for its two units).
-  std::string text(std::min(3 * length, limit), '\0');
+  std::string text(std::min(3 * count, limit), '\0');
   char* out = &text[0];
   size_t room = text.size();
   iconv_t converter = iconv_open("UTF-8", "UTF-16LE");
   if (converter != reinterpret_cast<iconv_t>(-1)) {
-    char* in = reinterpret_cast<char*>(const_cast<icUInt16Number*>(m_Text.data()));
-    size_t inLeft = length * 2;
+    char* in = reinterpret_cast<char*>(const_cast<icUInt16Number*>(units));
+    size_t inLeft = count * 2;
     // Stops before a sequence that is not valid UTF-16, or when the room is used up; only
     // whole characters are ever written.
     iconv(converter, &in, &inLeft, &out, &room);
     iconv_close(converter);
   } else {
-    for (size_t i = 0; i < length && room > 0; ++i, --room) {
-      icUInt16Number unit = m_Text[i];
+    for (size_t i = 0; i < count && room > 0; ++i, --room) {
+      icUInt16Number unit = units[i];
       *out++ = unit < 256 ? static_cast<char>(unit) : '?';
     }
   }
@@ -83,6 +106,12 @@ CPxlLocalizedUnicode* CPxlTagMultiLocalizedUnicode::Find(icUInt16Number language
     if (record.m_nLanguageCode == language && record.m_nCountryCode == country) return &record;
   }
   return nullptr;
+}
+
+uint64_t CPxlTagMultiLocalizedUnicode::WrittenSize() const {
+  uint64_t bytes = kHeaderSize;
+  for (const CPxlLocalizedUnicode& record : m_Strings) bytes += kRecordSize + uint64_t{2} * record.GetLength();
+  return bytes;
 }
 
 bool CPxlTagMultiLocalizedUnicode::Read(unsigned int size, CPxlIO* stream) {
@@ -130,8 +159,7 @@ bool CPxlTagMultiLocalizedUnicode::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
   // The body is laid out in memory and written with one call: a description in many
   // languages would otherwise take three stream calls per record.
-  uint64_t total = kHeaderSize + uint64_t{kRecordSize} * count;
-  for (const CPxlLocalizedUnicode& record : m_Strings) total += uint64_t{record.GetLength()} * 2;
+  const uint64_t total = WrittenSize();
   if (total > static_cast<uint64_t>(INT_MAX)) return false;
   icByteBuffer body(static_cast<size_t>(total));
   unsigned char* out = body.data();

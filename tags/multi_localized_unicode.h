@@ -10,6 +10,15 @@
 #include "core/body_reader.h"
 #include "core/tag.h"
 
+// `length` bytes of UTF-8 at `text` as UTF-16 code units in host order, into `units`; false,
+// leaving `units` empty, when they are not valid UTF-8 (or no converter is at hand).
+bool icUtf8ToUnits(const char* text, size_t length, std::vector<icUInt16Number>& units);
+// `count` UTF-16 code units in host order as UTF-8, at most `limit` bytes of whole
+// characters. The text stops before a unit sequence that is not valid UTF-16 (a lone
+// surrogate). Without a converter each unit below 256 becomes the byte of that value and any
+// other unit '?'.
+std::string icUnitsToUtf8(const icUInt16Number* units, size_t count, size_t limit = SIZE_MAX);
+
 // One localised text. Code units are held in host order; they are big-endian only in files.
 class CPxlLocalizedUnicode {
  public:
@@ -34,10 +43,8 @@ class CPxlLocalizedUnicode {
   // text writes just the 0 byte). Returns `buffer`, or null (writing nothing) when `buffer`
   // is null.
   char* GetAnsi(char* buffer, size_t size) const;
-  // The text as UTF-8, at most `limit` bytes of whole characters. The text stops before a
-  // unit sequence that is not valid UTF-16 (a lone surrogate). Without a converter each unit
-  // below 256 becomes the byte of that value and any other unit '?'.
-  std::string GetUtf8(size_t limit = SIZE_MAX) const;
+  // The text as UTF-8, as icUnitsToUtf8 gives it.
+  std::string GetUtf8(size_t limit = SIZE_MAX) const { return icUnitsToUtf8(m_Text.data(), GetLength(), limit); }
 
   icUInt32Number GetLength() const { return static_cast<icUInt32Number>(m_Text.size() - 1); }
   const icUInt16Number* GetBuf() const { return m_Text.data(); }
@@ -78,6 +85,8 @@ class CPxlTagMultiLocalizedUnicode : public CPxlTag {
 
   // The first record with both codes, or null.
   CPxlLocalizedUnicode* Find(icUInt16Number language, icUInt16Number country);
+  // The bytes Write writes.
+  uint64_t WrittenSize() const;
 
   // In the order read or added; the accessors count, walk, append to and erase from it.
   Records m_Strings;

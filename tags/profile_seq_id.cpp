@@ -5,19 +5,6 @@
 
 #include "core/validate.h"
 
-namespace {
-
-// The bytes `desc` takes when written: what the entry budget counts.
-uint64_t WrittenSize(const CPxlTagMultiLocalizedUnicode& desc) {
-  uint64_t bytes = CPxlTagMultiLocalizedUnicode::kHeaderSize;
-  for (const CPxlLocalizedUnicode& record : desc.m_Strings) {
-    bytes += CPxlTagMultiLocalizedUnicode::kRecordSize + uint64_t{2} * record.GetLength();
-  }
-  return bytes;
-}
-
-}  // namespace
-
 // ---- CPxlProfileIdDesc ---------------------------------------------------------------------
 
 bool CPxlProfileIdDesc::Read(unsigned int size, CPxlIO* stream) {
@@ -46,7 +33,7 @@ bool CPxlTagProfileSequenceId::Read(unsigned int size, CPxlIO* stream) {
   for (const icPositionNumber& position : table) {
     CPxlProfileIdDesc entry;
     if (!body.Seek(position.offset) || !entry.Read(position.size, stream)) return false;
-    spent += CPxlProfileIdDesc::kIdSize + WrittenSize(entry.m_desc);
+    spent += CPxlProfileIdDesc::kIdSize + entry.m_desc.WrittenSize();
     if (spent > budget) return false;
     m_Entries.push_back(std::move(entry));
   }
