@@ -103,6 +103,7 @@ _FUNCTIONS: List[Prototype] = [
     ("TonixGetTagInfo", _i, [_i, _i, _pi, _pi, _pi, _pi]),
     ("TonixGetTagTypeByTagSig", _i, [_i, _i, _pi]),
     ("TonixDeleteTag", _i, [_i, _i]),
+    ("TonixCopyTag", _i, [_i, _i, _i, _i]),
     ("TonixV2SetCPRTtag", _i, [_i, _s]),
     ("TonixV2GetCPRTtag", _i, [_i, c_char_p]),
     ("TonixV2SetDESCtag", _i, [_i, _s]),

@@ -99,7 +99,7 @@ class ArgumentValueError(InCall, ValueError):
 # ---- Naming the public call in the message ---------------------------------------------------
 
 _REPR = reprlib.Repr()
-_REPR.maxstring, _REPR.maxother = 240, 60
+_REPR.maxstring, _REPR.maxother = 240, 100  # room for a Profile's repr
 _REPR.maxlist = _REPR.maxtuple = 8
 
 

@@ -433,6 +433,17 @@ class Profile:
         """Removes the tag (nothing happens when there is none)."""
         check(lib.TonixDeleteTag(self._handle, as_c_int(sig_value(tag))))
 
+    def copy_tag(self, source: "Profile", tag: Signature, as_tag: Optional[Signature] = None) -> None:
+        """Puts a copy of `source`'s tag `tag` (any type, as `source` would write it) in this
+        profile under `as_tag` (by default the same signature), in place of any tag there; the
+        copy shares nothing with its source, which may be this profile. NoTagError when `source`
+        has no such tag, TagTypeError when this profile's version does not allow the tag's type
+        under `as_tag`."""
+        if not isinstance(source, Profile):
+            raise ArgumentTypeError("a tag is copied from a Profile, not %s" % type(source).__name__)
+        to = sig_value(tag if as_tag is None else as_tag)
+        check(lib.TonixCopyTag(source._handle, as_c_int(sig_value(tag)), self._handle, as_c_int(to)))
+
     # ---- XYZ tags, 'chad' and 'vcgt' ---------------------------------------------------
     def _xyz_word(self, tag: Signature) -> str:
         word = XYZ_WORDS.get(sig_text(sig_value(tag)))

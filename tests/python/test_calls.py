@@ -104,7 +104,7 @@ CALLS = [
     ("=cmm", ("ADBE",)), ("=profile_class", ("scnr",)), ("=model", (7,)), ("=rendering_intent", (1,)),
     ("=version", (4.2,)), ("=created", ((2024, 2, 29, 12, 0, 0),)), ("=flags", ((True, False),)),
     ("=attributes", ((True, False, True, False),)),
-    ("tag_type", ("rTRC",)), ("delete_tag", ("bkpt",)),
+    ("tag_type", ("rTRC",)), ("delete_tag", ("bkpt",)), ("copy_tag", (PROFILE, "rTRC", "bTRC")),
     ("xyz", ("rXYZ",)), ("set_xyz", ("rXYZ", (0.4, 0.2, 0.01))), ("set_chad", ([1, 0, 0, 0, 1, 0, 0, 0, 1],)),
     ("trc", ("red", False)), ("set_trc", ("red", [0.0, 0.5, 1.0])),
     ("texts", ("desc",)), ("text", ("desc", "en", "US")), ("set_text", ("desc", "Tables", "en", "US")),
