@@ -1094,6 +1094,48 @@ TONIX_API int TonixGetWriteFailureSize(int* bytes);
  * TONIX_ERR_FAILED: the tag cannot be written and read again. */
 TONIX_API int TonixCopyTag(int from, int fromSig, int to, int toSig);
 
+/* ---- Additions: the metadata dictionary ------------------------------------------------- */
+
+/* Additions to the original interface: the entries of the metadata dictionary, the 'meta' tag
+ * (dictType), where calibration and colour-management software keep pairs of a name and a
+ * value (a display's EDID digest, its vendor and model, the calibration's settings, ...).
+ * Names and values are given and returned as UTF-8; entries are numbered from 0 in the order
+ * of the tag, and an entry added comes last.
+ *
+ * Every getter takes a buffer and its capacity: when the text and its final 0 byte do not fit,
+ * the result is TONIX_ERR_SMALL_BUFFER and nothing is written. Its size query stores in *bytes
+ * the bytes the getter writes, the 0 byte included. A name or value read from a file may hold
+ * a 0 character; the size then also counts the bytes the getter writes after it.
+ *
+ * A file may give an entry no value at all, which is not the same as an empty one: such a
+ * value reads as "". An entry without a name reads as the name "" and is found by it. When
+ * several entries have one name, the first of them is the one read and set.
+ *
+ * Result codes, in the order they are checked: TONIX_ERR_FAILED for a null pointer or a
+ * negative capacity (before the handle); TONIX_ERR_HANDLE; TONIX_ERR_NO_TAG when the profile
+ * has no 'meta' tag; TONIX_ERR_TAG_TYPE when its 'meta' tag is of another type than dictType;
+ * TONIX_ERR_INDEX for an index outside the entries; TONIX_ERR_VALUE for a name or value that
+ * is not valid UTF-8; TONIX_ERR_NO_TAG when no entry has the name; TONIX_ERR_SMALL_BUFFER. */
+
+/* The number of entries. */
+TONIX_API int TonixGetMetaCount(int h, int* count);
+/* The name of entry `index`. */
+TONIX_API int TonixGetMetaNameSize(int h, int index, int* bytes);
+TONIX_API int TonixGetMetaName(int h, int index, char* name, int size);
+/* The value of the entry named `name`. */
+TONIX_API int TonixGetMetaValueSize(int h, const char* name, int* bytes);
+TONIX_API int TonixGetMetaValue(int h, const char* name, char* value, int size);
+/* Sets the value of the entry named `name`, or adds an entry of that name; a profile without a
+ * 'meta' tag gets one. A new value drops the entry's display value (its value in words for
+ * people, which would no longer say the same); its display name stays. Setting the value an
+ * entry has changes nothing. When the tag's body is shared with other signatures, 'meta' gets a
+ * copy of its own first and they keep theirs. No TONIX_ERR_NO_TAG; TONIX_ERR_VALUE also for an
+ * empty name, and for a dictionary that would grow past what a profile holds (2 GiB). The
+ * type came with version 4.3: the check report warns about it in an earlier version. */
+TONIX_API int TonixSetMetaValue(int h, const char* name, const char* value);
+/* Removes every entry named `name`; the tag stays, also when it is left without entries. */
+TONIX_API int TonixDeleteMetaEntry(int h, const char* name);
+
 #ifdef __cplusplus
 }
 #endif

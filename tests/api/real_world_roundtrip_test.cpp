@@ -445,6 +445,26 @@ void ReportTexts(int h, Report& r) {
                 std::string(buffer.begin(), buffer.end()));
     }
   }
+  // The metadata dictionary: each name, and the value found by it.
+  int entries = 0;
+  const int rcMeta = TonixGetMetaCount(h, &entries);
+  const double n = entries;
+  r.Add("meta entries", rcMeta, &n, 1);
+  for (int i = 0; rcMeta == TONIX_OK && i < entries; ++i) {
+    int bytes = 0;
+    std::string name, value;
+    int rc = TonixGetMetaNameSize(h, i, &bytes);
+    if (rc == TONIX_OK) {
+      name.resize(static_cast<size_t>(bytes));
+      rc = TonixGetMetaName(h, i, &name[0], bytes);
+    }
+    if (rc == TONIX_OK) rc = TonixGetMetaValueSize(h, name.c_str(), &bytes);
+    if (rc == TONIX_OK) {
+      value.resize(static_cast<size_t>(bytes));
+      rc = TonixGetMetaValue(h, name.c_str(), &value[0], bytes);
+    }
+    r.AddText("meta " + name, rc, value);
+  }
 }
 
 void ReportLookupTables(int h, Report& r) {

@@ -407,6 +407,28 @@ const std::vector<BrokenCase>& BrokenCases() {
          while (image.size() % 4 != 0) image.push_back(0);
        },
        {{"error", "'A2B0'", "does not read as 'mft2'"}}},
+      {"metadata dictionary before version 4.3",
+       4,
+       [](int h) { TonixSetMetaValue(h, "vendor", "ACME"); },
+       kNoPatch,
+       {{"warning", "'meta'", "belongs to version 4.3 and later, and this profile is version 4.2"}}},
+      {"metadata dictionary in version 2",
+       2,
+       [](int h) { TonixSetMetaValue(h, "vendor", "ACME"); },
+       kNoPatch,
+       {{"note", "'meta'", "not a tag of version 2 profiles"}, {"warning", "'meta'", "belongs to version 4.3"}}},
+      {"metadata dictionary with a name twice",
+       4,
+       [](int h) {
+         TonixSetMetaValue(h, "a", "1");
+         TonixSetMetaValue(h, "b", "2");
+       },
+       [](std::vector<unsigned char>& image) {
+         Put32(image, 8, 0x04400000);
+         Entry e = FindEntry(image, Sig("meta"));
+         image[e.offset + 16 + 2 * 16 + 5] = 'a';  // "b", after the records, "a" and "1"
+       },
+       {{"warning", "'meta'", "entry 1 repeats the name \"a\" of entry 0"}}},
       {"non-monotonic TRC",
        4,
        [](int h) {

@@ -24,7 +24,8 @@ Bytes DictBody(const std::vector<std::vector<Pair>>& records, const Bytes& data,
                int64_t count = -1) {
   BodyBuilder body("dict");
   const uint32_t pairs = records.empty() ? 2 : static_cast<uint32_t>(records.front().size());
-  body.U32(static_cast<uint32_t>(count >= 0 ? count : static_cast<int64_t>(records.size()))).U32(length != 0 ? length : 8 * pairs);
+  body.U32(static_cast<uint32_t>(count >= 0 ? count : static_cast<int64_t>(records.size())));
+  body.U32(length != 0 ? length : 8 * pairs);
   for (const std::vector<Pair>& record : records) {
     for (const Pair& p : record) body.U32(p.offset).U32(p.size);
   }
