@@ -63,6 +63,31 @@ void WalkTexts(int h, size_t inputSize) {
   }
 }
 
+// The metadata dictionary: every name, and the value found by it, each into a buffer of the
+// size its query gives (on the heap, so that the sanitizer sees a write past it); one byte less
+// is refused.
+void WalkMeta(int h) {
+  int count = 0;
+  if (TonixGetMetaCount(h, &count) != TONIX_OK) return;
+  if (count < 0) Fail("negative dictionary count");
+  for (int i = 0; i <= count && i < 64; ++i) {
+    int bytes = 0;
+    const int rc = TonixGetMetaNameSize(h, i, &bytes);
+    if ((rc == TONIX_OK) != (i < count)) Fail("dictionary index against the count");
+    if (rc != TONIX_OK) continue;
+    if (bytes < 1) Fail("dictionary name size");
+    std::vector<char> name(static_cast<size_t>(bytes));
+    if (TonixGetMetaName(h, i, name.data(), bytes) != TONIX_OK || name.back() != 0) Fail("name of its size");
+    std::vector<char> less(static_cast<size_t>(bytes > 1 ? bytes - 1 : 1));
+    if (TonixGetMetaName(h, i, less.data(), bytes - 1) != TONIX_ERR_SMALL_BUFFER) Fail("name one byte short");
+    if (TonixGetMetaValueSize(h, name.data(), &bytes) != TONIX_OK) continue;  // a name cut at a 0 character
+    std::vector<char> value(static_cast<size_t>(bytes));
+    if (TonixGetMetaValue(h, name.data(), value.data(), bytes) != TONIX_OK || value.back() != 0) {
+      Fail("value of its size");
+    }
+  }
+}
+
 void WalkColorimetry(int h) {
   double x, y, z, matrix[9];
   int (*const getters[])(int, double*, double*, double*) = {TonixGetRedXYZtag, TonixGetGreenXYZtag, TonixGetBlueXYZtag,
@@ -264,6 +289,7 @@ int TonixFuzzProfile(const uint8_t* data, size_t size) {
     WalkHeader(h);
     WalkTags(h);
     WalkTexts(h, size);
+    WalkMeta(h);
     WalkColorimetry(h);
     WalkToneCurves(h);
     WalkLookupTables(h);
