@@ -1,7 +1,9 @@
 // tonix roundtrip: opens a profile, saves it again and reports how the saved file differs from
 // the original: header fields, tags dropped or added, tags moved and tag bodies changed.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <numeric>
 
 #include "tools/commands.h"
 
@@ -33,17 +35,42 @@ const TonixTagInfo* FindTag(const Layout& layout, uint32_t signature) {
   return nullptr;
 }
 
+using BodyView = std::pair<const unsigned char*, size_t>;
+
 // The body a tag entry names, or an empty view when it does not lie inside the image.
-std::pair<const unsigned char*, size_t> Body(const std::vector<unsigned char>& image, const TonixTagInfo& t) {
+BodyView Body(const std::vector<unsigned char>& image, const TonixTagInfo& t) {
   if (uint64_t{t.offset} + t.size > image.size()) return {nullptr, 0};
   return {image.data() + t.offset, t.size};
 }
 
-// Whether two bodies hold the same bytes but for zero bytes at the end of the longer.
-bool SameButPadding(std::pair<const unsigned char*, size_t> a, std::pair<const unsigned char*, size_t> b) {
+// Where two bodies first differ, zero bytes after the end of the shorter counting as the same
+// as no bytes; their common length when they hold the same but for such zero bytes.
+size_t FirstDifference(BodyView a, BodyView b) {
   if (a.second > b.second) std::swap(a, b);
-  return std::equal(a.first, a.first + a.second, b.first) &&
-         std::all_of(b.first + a.second, b.first + b.second, [](unsigned char c) { return c == 0; });
+  const size_t at = static_cast<size_t>(std::mismatch(a.first, a.first + a.second, b.first).first - a.first);
+  if (at < a.second) return at;
+  return static_cast<size_t>(
+      std::find_if(b.first + a.second, b.first + b.second, [](unsigned char c) { return c != 0; }) - b.first);
+}
+
+// How a tag's body changed, after "tag 'xxxx' ": its type, else where its content first differs.
+std::string BodyChange(BodyView was, BodyView is) {
+  const std::string sizes = std::to_string(was.second) + " bytes -> " + std::to_string(is.second);
+  if (was.first == nullptr || is.first == nullptr) return "changed: " + sizes + " (a body lies outside its file)";
+  uint32_t types[2] = {};
+  const BodyView bodies[2] = {was, is};
+  for (int i = 0; i < 2; ++i) {
+    for (size_t k = 0; k < 4 && k < bodies[i].second; ++k) types[i] = types[i] << 8 | bodies[i].first[k];
+  }
+  if (was.second >= 4 && is.second >= 4 && types[0] != types[1]) {
+    return "changed type: '" + SigText(types[0]) + "' -> '" + SigText(types[1]) + "' (" + sizes + ")";
+  }
+  std::string text = "changed at byte " + std::to_string(FirstDifference(was, is)) + " of the body (";
+  if (was.second != is.second) return text + sizes + ")";
+  const size_t differ = static_cast<size_t>(
+      std::inner_product(was.first, was.first + was.second, is.first, size_t{0}, std::plus<>(), std::not_equal_to<>()));
+  return text + std::to_string(differ) + " of its " + std::to_string(was.second) +
+         (differ == 1 ? " bytes differs)" : " bytes differ)");
 }
 
 // The differences between the original and the saved image, one line each.
@@ -62,12 +89,12 @@ std::vector<std::string> Differences(const std::vector<unsigned char>& before, c
       lines.push_back(name + " dropped");
       continue;
     }
-    auto a = Body(before, t), b = Body(after, *saved);
-    if (a.first == nullptr || b.first == nullptr || !SameButPadding(a, b)) {
-      lines.push_back(name + " changed: " + std::to_string(t.size) + " bytes -> " + std::to_string(saved->size));
+    const BodyView a = Body(before, t), b = Body(after, *saved);
+    if (a.first == nullptr || b.first == nullptr || FirstDifference(a, b) < std::max(a.second, b.second)) {
+      lines.push_back(name + " " + BodyChange(a, b));
     } else if (a.second != b.second) {
-      lines.push_back(name + " padded: " + std::to_string(t.size) + " bytes -> " + std::to_string(saved->size) +
-                      ", the same content and zero bytes");
+      lines.push_back(name + (a.second < b.second ? " padded: " : " trimmed: ") + std::to_string(t.size) +
+                      " bytes -> " + std::to_string(saved->size) + ", the same content but for zero bytes at the end");
     } else if (t.offset != saved->offset) {
       lines.push_back(name + " moved: offset " + std::to_string(t.offset) + " -> " + std::to_string(saved->offset));
     }

@@ -264,6 +264,32 @@ TEST(ToolCommands, RoundtripReportsWhatSavingChanged) {
       std::string::npos)
       << differs.out;
 
+  // 'rXYZ' moved to the end with four bytes more, which the saved file drops: bytes that are
+  // not zero are a change, named where it begins; zero bytes only trim the body.
+  const struct {
+    unsigned char extra;
+    const char* line;
+  } tails[] = {{0xFF, "tag 'rXYZ' changed at byte 20 of the body (24 bytes -> 20)"},
+               {0x00, "tag 'rXYZ' trimmed: 24 bytes -> 20, the same content but for zero bytes at the end"}};
+  for (const auto& t : tails) {
+    std::vector<unsigned char> longer = ReadFile(path);
+    for (uint32_t i = 0, count = Get32(longer, 128); i < count; ++i) {
+      const size_t entry = 132 + 12 * size_t{i};
+      if (Get32(longer, entry) != Sig("rXYZ")) continue;
+      const uint32_t offset = Get32(longer, entry + 4), size = Get32(longer, entry + 8);
+      std::vector<unsigned char> body(longer.begin() + offset, longer.begin() + offset + size);
+      body.insert(body.end(), 4, t.extra);
+      Put32(longer, entry + 4, static_cast<uint32_t>(longer.size()));
+      Put32(longer, entry + 8, static_cast<uint32_t>(body.size()));
+      longer.insert(longer.end(), body.begin(), body.end());
+    }
+    Put32(longer, 0, static_cast<uint32_t>(longer.size()));
+    WriteFile(padded, longer);
+    ToolRun run = RunTool({"roundtrip", padded, out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string("\n  ") + t.line + "\n"), std::string::npos) << run.out;
+  }
+
   ToolRun nowhere = RunTool({"roundtrip", path, dir.Path("missing/out.icc")});
   EXPECT_EQ(nowhere.status, 2);
   ExpectFailureLine(nowhere, dir.Path("missing/out.icc"));
