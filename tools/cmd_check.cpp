@@ -1,6 +1,6 @@
 // tonix check: the check report of each profile, with its profile identifier recomputed and
 // compared with the one stored.
-#include <climits>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <sstream>
@@ -53,16 +53,16 @@ std::vector<Finding> Findings(const std::string& report) {
 // before 2.4 have no identifier.
 struct IdCheck {
   std::string status;  // "matches", "differs", "none", "undefined" or "unreadable"
-  std::string stored, computed, line;
+  std::string stored, computed, reason;
+  std::string line;  // none for a file that is not a profile: its report says so
 };
 
-IdCheck CheckId(const std::vector<unsigned char>& image) {
+IdCheck CheckId(const ProfileFile& file) {
   IdCheck c;
   ProfileId id{};
-  std::string why;
-  if (!ComputeProfileId(image, &id, &why)) {
+  if (!ComputeProfileId(file, &id, &c.reason)) {
     c.status = "unreadable";
-    c.line = "profile ID: not computed: " + why;
+    if (file.notProfile.empty()) c.line = "profile ID: not computed: " + c.reason;
     return c;
   }
   c.computed = HexText(id.computed, 16);
@@ -83,6 +83,39 @@ IdCheck CheckId(const std::vector<unsigned char>& image) {
   return c;
 }
 
+// The report's own verdict on the identifier, which the identifier's line gives instead when
+// no digest can be made of the image.
+bool IsDigestFinding(const Finding& f) {
+  return f.where == "header" && f.reason.rfind("the profile ID is not the MD5 digest", 0) == 0;
+}
+
+// The findings on a file: the library's report of the image read, with what the tool knows
+// beyond it: a file that is not a profile, bytes after the profile's end. Sets *why when no
+// report can be made.
+void FileFindings(const ProfileFile& file, const IdCheck& id, std::vector<Finding>* findings, std::string* why) {
+  if (!file.notProfile.empty()) {
+    *findings = {{"error", "header", file.notProfile}};
+    return;
+  }
+  const unsigned char* data = file.image.data();
+  const int length = static_cast<int>(file.image.size());
+  std::string report;
+  if (!ReadLibraryText([&](int* bytes) { return TonixGetValidateBytesSize(data, length, bytes); },
+                       [&](char* text, int size) { return TonixValidateBytes(data, length, text, size, nullptr); },
+                       &report)) {
+    *why = "the check report cannot be made";
+    return;
+  }
+  *findings = Findings(report);
+  if (id.status == "unreadable") {
+    findings->erase(std::remove_if(findings->begin(), findings->end(), IsDigestFinding), findings->end());
+  }
+  // A whole image read from a longer file: the report cannot see the bytes after it.
+  if (file.image.size() == file.headerSize && file.fileSize > file.headerSize) {
+    findings->insert(findings->begin(), {"error", "header", file.SizeMismatch()});
+  }
+}
+
 std::string CountText(int count, const char* what) {
   return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
@@ -92,19 +125,13 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
   std::vector<std::string> paths = ExpandProfilePaths(args, &failed);
   Json all = Json::array();
   for (const std::string& path : paths) {
-    std::vector<unsigned char> image;
-    std::string why, report;
-    if (ReadWholeFile(path, &image, &why) && image.size() > static_cast<size_t>(INT_MAX)) {
-      why = "too large to check (" + std::to_string(image.size()) + " bytes)";
-    }
-    if (why.empty()) {
-      const unsigned char* data = image.empty() ? reinterpret_cast<const unsigned char*>("") : image.data();
-      const int length = static_cast<int>(image.size());
-      if (!ReadLibraryText([&](int* bytes) { return TonixGetValidateBytesSize(data, length, bytes); },
-                           [&](char* text, int size) { return TonixValidateBytes(data, length, text, size, nullptr); },
-                           &report)) {
-        why = "the check report cannot be made";
-      }
+    ProfileFile file;
+    IdCheck id;
+    std::vector<Finding> findings;
+    std::string why;
+    if (ReadProfileFile(path, &file, &why)) {
+      id = CheckId(file);
+      FileFindings(file, id, &findings, &why);
     }
     if (!why.empty()) {
       Fail(path, why);
@@ -112,7 +139,6 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
       if (json) all.push_back({{"file", path}, {"error", why}});
       continue;
     }
-    const std::vector<Finding> findings = Findings(report);
     int counts[4] = {0, 0, 0, 0};
     int worst = 0;
     for (const Finding& f : findings) {
@@ -124,7 +150,6 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
       }
     }
     problem = problem || worst == 3;
-    const IdCheck id = CheckId(image);
     if (json) {
       Json list = Json::array();
       for (const Finding& f : findings)
@@ -132,6 +157,7 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
       Json idJson = {{"status", id.status},
                      {"stored", id.stored.empty() ? Json(nullptr) : Json(id.stored)},
                      {"computed", id.computed.empty() ? Json(nullptr) : Json(id.computed)}};
+      if (!id.reason.empty()) idJson["reason"] = id.reason;
       all.push_back({{"file", path}, {"worst", kSeverityNames[worst]}, {"findings", list}, {"profileId", idJson}});
       continue;
     }
@@ -151,7 +177,7 @@ int RunCheck(const std::vector<std::string>& args, bool json) {
     for (const Finding& f : findings) {
       text += "  " + f.severity + ": " + (f.where.empty() ? "" : f.where + ": ") + f.reason + "\n";
     }
-    text += "  " + id.line + "\n";
+    if (!id.line.empty()) text += "  " + id.line + "\n";
     Print(text);
   }
   if (json) PrintJson(all);

@@ -13,10 +13,15 @@ namespace {
 constexpr size_t kIdAt = 84;
 
 int RunId(const std::string& path, bool stamp) {
-  std::vector<unsigned char> image;
+  ProfileFile file;
   std::string why;
   ProfileId id{};
-  if (!ReadWholeFile(path, &image, &why) || !ComputeProfileId(image, &id, &why)) {
+  if (!ReadProfileFile(path, &file, &why) || !ComputeProfileId(file, &id, &why)) {
+    Fail(path, why);
+    return kExitFailure;
+  }
+  // Bytes after the profile would be lost to a stamp, and belong to no profile ID.
+  if (!(why = file.SizeMismatch()).empty()) {
     Fail(path, why);
     return kExitFailure;
   }
@@ -36,8 +41,8 @@ int RunId(const std::string& path, bool stamp) {
     Print(text + "  already stamped\n");
     return kExitOk;
   }
-  std::memcpy(&image[kIdAt], id.computed, sizeof id.computed);
-  if (!WriteFileSafely(path, image.data(), image.size(), &why)) {
+  std::memcpy(&file.image[kIdAt], id.computed, sizeof id.computed);
+  if (!WriteFileSafely(path, file.image.data(), file.image.size(), &why)) {
     Fail(path, why);
     return kExitFailure;
   }

@@ -122,13 +122,6 @@ Json InfoJson(const std::string& path, uint64_t fileSize, const TonixHeader& h, 
           {"tags", table}, {"description", description}, {"deviceDescription", RecordsJson(dscm)}};
 }
 
-// The reason the summary reader gave up on `path`: the library's reason when the file does not
-// open as a profile either.
-std::string WhySummaryFailed(const std::string& path) {
-  std::string why = WhyNotOpened(path);
-  return why.empty() ? "its description ('desc' or 'dscm') does not read" : why;
-}
-
 int RunInfo(const std::vector<std::string>& args, bool json) {
   bool failed = false;
   std::vector<std::string> paths = ExpandProfilePaths(args, &failed);
@@ -136,15 +129,14 @@ int RunInfo(const std::vector<std::string>& args, bool json) {
   std::string text;
   bool first = true;
   for (const std::string& path : paths) {
-    TonixSummary* made = nullptr;
-    if (TonixSummaryCreate(path.c_str(), &made) != TONIX_OK) {
-      std::string why = WhySummaryFailed(path);
+    SummaryPtr summary;
+    std::string why;
+    if (!OpenSummary(path, &summary, &why)) {
       Fail(path, why);
       failed = true;
       if (json) all.push_back({{"file", path}, {"error", why}});
       continue;
     }
-    SummaryPtr summary(made);
     const TonixHeader header = TonixSummaryGetHeader(summary.get());
     uint32_t count = 0;
     TonixSummaryGetTagInfo(summary.get(), nullptr, &count);

@@ -18,9 +18,9 @@ struct Layout {
 };
 
 bool ReadLayout(const std::string& path, Layout* layout) {
-  TonixSummary* made = nullptr;
-  if (TonixSummaryCreate(path.c_str(), &made) != TONIX_OK) return false;
-  SummaryPtr summary(made);
+  SummaryPtr summary;
+  std::string why;
+  if (!OpenSummary(path, &summary, &why)) return false;
   layout->header = HeaderJson(TonixSummaryGetHeader(summary.get()));
   uint32_t count = 0;
   TonixSummaryGetTagInfo(summary.get(), nullptr, &count);

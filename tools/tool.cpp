@@ -28,10 +28,77 @@ bool IsProfileName(const std::filesystem::path& path) {
   return ext == ".icc" || ext == ".icm";
 }
 
+// The header: its length, where its size field and its 'acsp' signature lie.
+constexpr size_t kHeaderSize = 128, kMagicAt = 36;
+constexpr uint32_t kMagic = 0x61637370;  // 'acsp'
 // Header fields the identifier leaves out: flags, rendering intent and the identifier.
 constexpr size_t kFlagsAt = 44, kIntentAt = 64, kIdAt = 84;
 // The first version whose header has a profile ID; before it the bytes are reserved.
 constexpr uint32_t kFirstVersionWithId = 0x02400000;
+// The largest image the library takes: sizes cross its interface as int.
+constexpr uint64_t kLargestImage = INT_MAX;
+
+// A size beyond kLargestImage, as a reason: "too large: <what> <size> bytes; ...".
+std::string TooLarge(const std::string& what, uint64_t size) {
+  return "too large: " + what + std::to_string(size) + " bytes; the library reads profiles of up to " +
+         std::to_string(kLargestImage);
+}
+
+// Why a file of this type is not read: "" for a regular file.
+std::string WhyNotRegular(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  return S_ISDIR(mode) ? "is a folder" : "not a regular file";
+}
+
+// Whether `path` names a regular file, found without opening it, so that a pipe without a
+// writer or a device cannot hold the tool: false with the reason ("cannot open: No such file
+// or directory", "is a folder", "not a regular file") otherwise.
+bool CheckRegularFile(const std::string& path, std::string* why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    *why = ErrnoText("cannot open");
+    return false;
+  }
+  *why = WhyNotRegular(st.st_mode);
+  return why->empty();
+}
+
+// Opens a regular file for reading and stores its size; -1 with the reason otherwise. The type
+// is looked at before the open, and the open itself does not wait either; what was opened is
+// looked at again, in case the path changed in between.
+int OpenRegularFile(const std::string& path, uint64_t* size, std::string* why) {
+  if (!CheckRegularFile(path, why)) return -1;
+  struct stat st {};
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    *why = ErrnoText("cannot open");
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    *why = ErrnoText("cannot read");
+  } else {
+    *why = WhyNotRegular(st.st_mode);
+  }
+  if (!why->empty()) {
+    ::close(fd);
+    return -1;
+  }
+  *size = static_cast<uint64_t>(st.st_size);
+  return fd;
+}
+
+// Reads up to `count` bytes at `offset`; the bytes read (fewer at the end of the file), or -1.
+ssize_t ReadAt(int fd, unsigned char* into, size_t count, uint64_t offset) {
+  size_t done = 0;
+  while (done < count) {
+    ssize_t got = ::pread(fd, into + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;
+    done += static_cast<size_t>(got);
+  }
+  return static_cast<ssize_t>(done);
+}
 
 }  // namespace
 
@@ -45,18 +112,12 @@ void Fail(const std::string& file, const std::string& reason) {
   std::fprintf(stderr, "tonix: %s: %s\n", file.c_str(), reason.c_str());
 }
 
+void Warn(const std::string& file, const std::string& text) { Fail(file, "warning: " + text); }
+
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* why) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *why = ErrnoText("cannot open");
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = S_ISDIR(st.st_mode) ? "is a folder" : "not a regular file";
-    ::close(fd);
-    return false;
-  }
+  uint64_t size = 0;
+  int fd = OpenRegularFile(path, &size, why);
+  if (fd < 0) return false;
   bytes->clear();
   unsigned char chunk[65536];
   for (;;) {
@@ -74,10 +135,56 @@ bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, s
   return true;
 }
 
-std::string WhyNotOpened(const std::string& path) {
-  Profile profile;
-  std::string why;
-  return OpenProfile(path, &profile, &why) ? "" : why;
+std::string ProfileFile::SizeMismatch() const {
+  const std::string given = std::to_string(headerSize), held = std::to_string(fileSize);
+  if (fileSize < headerSize)
+    return "cut short: the file holds " + held + " of the " + given + " bytes its size field gives";
+  if (fileSize > headerSize) return "the size field gives " + given + " bytes, the file holds " + held;
+  return "";
+}
+
+bool ReadProfileFile(const std::string& path, ProfileFile* file, std::string* why, bool headerOnly) {
+  uint64_t size = 0;
+  int fd = OpenRegularFile(path, &size, why);
+  if (fd < 0) return false;
+  ProfileFile read;
+  read.fileSize = size;
+  read.image.resize(static_cast<size_t>(std::min<uint64_t>(size, kHeaderSize)));
+  ssize_t got = ReadAt(fd, read.image.data(), read.image.size(), 0);
+  bool ok = got >= 0;
+  if (ok) read.image.resize(static_cast<size_t>(got));
+  if (!ok) {
+    *why = ErrnoText("cannot read");
+  } else if (read.image.empty()) {
+    read.notProfile = "not a profile: the file is empty";
+  } else if (read.image.size() < kHeaderSize) {
+    read.notProfile = "not a profile: " + std::to_string(read.image.size()) + " bytes, shorter than a profile header";
+  } else if (Big32(&read.image[kMagicAt]) != kMagic) {
+    read.notProfile = "not a profile: no 'acsp' signature at byte " + std::to_string(kMagicAt);
+  } else {
+    read.headerSize = Big32(&read.image[0]);
+  }
+  // The image as far as the size field and the file both go, and at least the header.
+  const uint64_t wanted = std::min<uint64_t>(size, std::max<uint64_t>(read.headerSize, kHeaderSize));
+  if (ok && read.notProfile.empty() && !headerOnly && wanted > read.image.size()) {
+    if (wanted > kLargestImage) {
+      *why = TooLarge("the size field gives ", read.headerSize);
+      ok = false;
+    } else {
+      read.image.resize(static_cast<size_t>(wanted));
+      got = ReadAt(fd, read.image.data() + kHeaderSize, read.image.size() - kHeaderSize, kHeaderSize);
+      ok = got >= 0;
+      if (!ok) *why = ErrnoText("cannot read");
+      if (ok && kHeaderSize + static_cast<size_t>(got) < read.image.size()) {
+        // The file was cut while it was read: it holds what was read.
+        read.image.resize(kHeaderSize + static_cast<size_t>(got));
+        read.fileSize = read.image.size();
+      }
+    }
+  }
+  ::close(fd);
+  if (ok) *file = std::move(read);
+  return ok;
 }
 
 std::vector<std::string> ExpandProfilePaths(const std::vector<std::string>& args, bool* failed) {
@@ -136,9 +243,44 @@ std::string Quoted(const std::string& text) {
   return quoted + "\"";
 }
 
-bool OpenProfile(const std::string& path, Profile* profile, std::string* why) {
+namespace {
+
+// Opens the profile at `path`, its header read into `header` first; false with the reason
+// otherwise: that of ReadProfileFile, what the header says of a file larger than the library
+// reads (which it would call empty), or the library's own.
+bool OpenAfterHeader(const std::string& path, Profile* profile, ProfileFile* header, std::string* why) {
+  if (!ReadProfileFile(path, header, why, true)) return false;
+  if (header->fileSize > kLargestImage) {
+    *why = header->notProfile.empty() ? TooLarge("the file holds ", header->fileSize) : header->notProfile;
+    return false;
+  }
   if (TonixOpen(path.c_str(), profile->out()) == TONIX_OK) return true;
   if (!ReadLibraryText(TonixGetReadFailureSize, TonixGetReadFailure, why) || why->empty()) *why = "does not read";
+  return false;
+}
+
+}  // namespace
+
+bool OpenProfile(const std::string& path, Profile* profile, std::string* why) {
+  ProfileFile header;
+  if (OpenAfterHeader(path, profile, &header, why)) return true;
+  // A file cut short fails at some tag past its end; the cut is what went wrong.
+  if (header.notProfile.empty() && header.fileSize < header.headerSize) *why = header.SizeMismatch() + "; " + *why;
+  return false;
+}
+
+bool OpenSummary(const std::string& path, SummaryPtr* summary, std::string* why) {
+  if (!CheckRegularFile(path, why)) return false;
+  TonixSummary* made = nullptr;
+  if (TonixSummaryCreate(path.c_str(), &made) == TONIX_OK) {
+    summary->reset(made);
+    return true;
+  }
+  // The summary reader gives no reason; opening the file as a profile does. The library's reason
+  // stands as it is, as the Python binding's info gives it too.
+  Profile profile;
+  ProfileFile header;
+  if (OpenAfterHeader(path, &profile, &header, why)) *why = "its description ('desc' or 'dscm') does not read";
   return false;
 }
 
@@ -196,18 +338,15 @@ std::string HexText(const unsigned char* bytes, size_t count) {
   return text;
 }
 
-bool ComputeProfileId(const std::vector<unsigned char>& image, ProfileId* id, std::string* why) {
-  if (image.size() < 128) {
-    *why = "not a profile: " + std::to_string(image.size()) + " bytes, shorter than a profile header";
+bool ComputeProfileId(const ProfileFile& file, ProfileId* id, std::string* why) {
+  if (!file.notProfile.empty()) {
+    *why = file.notProfile;
     return false;
   }
-  if (Big32(&image[36]) != 0x61637370) {
-    *why = "not a profile: no 'acsp' signature at byte 36";
-    return false;
-  }
-  if (Big32(&image[0]) != image.size()) {
-    *why = "the header gives a size of " + std::to_string(Big32(&image[0])) + " bytes, the file holds " +
-           std::to_string(image.size());
+  const std::vector<unsigned char>& image = file.image;
+  if (image.size() != file.headerSize) {
+    *why = file.SizeMismatch();
+    if (why->empty()) *why = "the image was not read whole";
     return false;
   }
   std::memcpy(id->stored, &image[kIdAt], 16);

@@ -26,12 +26,35 @@ std::string VersionText();
 // Prints the one-line error "tonix: <file>: <reason>" to standard error, after what standard
 // output holds so far.
 void Fail(const std::string& file, const std::string& reason);
+// Prints "tonix: <file>: warning: <text>" to standard error the same way; the command goes on.
+void Warn(const std::string& file, const std::string& text);
 
-// The whole file; false with the reason ("cannot open: No such file or directory") otherwise.
+// The whole file; false with the reason ("cannot open: No such file or directory", "is a
+// folder", "not a regular file") otherwise. Only a regular file is opened: the type is looked
+// at first, so that a pipe without a writer or a device cannot hold the tool.
 bool ReadWholeFile(const std::string& path, std::vector<unsigned char>* bytes, std::string* why);
 
-// Why TonixOpen refuses `path`, or "" when it opens.
-std::string WhyNotOpened(const std::string& path);
+// A file read as a profile: its header first, then no more than the size the header gives, so
+// that what is read is bounded by that size whatever the file holds.
+struct ProfileFile {
+  // The header and, unless only the header was asked for, what follows it up to the size the
+  // header gives, as far as the file goes. Fewer than 128 bytes only when the file is shorter.
+  std::vector<unsigned char> image;
+  uint64_t fileSize = 0;
+  uint32_t headerSize = 0;  // the header's size field
+  // Why the header is not a profile's ("not a profile: no 'acsp' signature at byte 36"), or
+  // "" when it is one's.
+  std::string notProfile;
+
+  // How the file's size disagrees with the header's ("cut short: the file holds 1910 of the
+  // 3820 bytes its size field gives", "the size field gives 3820 bytes, the file holds 3844"),
+  // or "" when they agree.
+  std::string SizeMismatch() const;
+};
+// Reads `path` into `file`: the header alone when `headerOnly`. False with the reason when the
+// file cannot be read (as ReadWholeFile), or when the image to read is larger than the library
+// takes ("too large: ...").
+bool ReadProfileFile(const std::string& path, ProfileFile* file, std::string* why, bool headerOnly = false);
 
 // The files the arguments name: a file as given, a folder as every profile under it (files
 // ending in .icc or .icm, any case), sorted. A folder that cannot be read gives an error line
@@ -61,9 +84,9 @@ struct ProfileId {
   uint32_t version;  // the header's version field, major and minor
   bool defined;      // whether the version has a profile ID (2.4 and later)
 };
-// False with the reason when `image` is not a whole profile image (shorter than a header, no
-// 'acsp', a size field that disagrees with the length).
-bool ComputeProfileId(const std::vector<unsigned char>& image, ProfileId* id, std::string* why);
+// False with the reason when the file is not a profile or its image is not whole (the file
+// holds fewer bytes than its size field gives, or the field gives fewer than a header).
+bool ComputeProfileId(const ProfileFile& file, ProfileId* id, std::string* why);
 
 // Writes `text` to standard output as it stands.
 void Print(const std::string& text);
@@ -110,8 +133,15 @@ struct SummaryDeleter {
 };
 using SummaryPtr = std::unique_ptr<TonixSummary, SummaryDeleter>;
 
-// Opens the profile at `path` into `profile`; false with the library's reason otherwise.
+// Opens the profile at `path` into `profile`; false with the reason otherwise: that of
+// ReadWholeFile for what is not a regular file; for a file larger than the library reads, that
+// it is not a profile or too large; else the library's, led by the cut when the file is shorter
+// than its size field gives.
 bool OpenProfile(const std::string& path, Profile* profile, std::string* why);
+
+// The summary of the profile at `path`; false with the reason otherwise, as OpenProfile gives
+// it when the file does not open as a profile either, but without the cut.
+bool OpenSummary(const std::string& path, SummaryPtr* summary, std::string* why);
 
 // A text the library writes into a buffer after telling its size, through the two calls.
 template <typename SizeQuery, typename Getter>

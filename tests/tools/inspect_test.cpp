@@ -152,26 +152,47 @@ TEST(ToolCommands, InfoAndCheckReadEveryInstalledProfile) {
 }
 
 // Files that are not profiles: each command names the file and the reason in one line and
-// fails; check reports them as errors instead, since saying what is wrong is its job.
+// fails; check reports them as errors instead, since saying what is wrong is its job. A pipe
+// or a folder is refused by its type before anything opens it, so a pipe without a writer
+// cannot hold the tool (were it held, the bound on the run would fail the test).
 TEST(ToolCommands, FilesThatAreNotProfiles) {
   TempDir dir;
   const std::string text = dir.Path("notes.icc"), empty = dir.Path("empty.icc"), missing = dir.Path("missing.icc");
-  const std::string cut = dir.Path("cut.icc");
+  const std::string cut = dir.Path("cut.icc"), pipe = dir.Path("pipe.icc");
   WriteFile(text, std::vector<unsigned char>(300, 'x'));
   WriteFile(empty, {});
-  std::vector<unsigned char> image = ReadFile(MakeExample(dir));
-  image.resize(image.size() / 2);
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Cut in half after its ID was stamped.
+  const std::string example = MakeExample(dir);
+  ASSERT_EQ(RunTool({"id", "--stamp", example}).status, 0);
+  std::vector<unsigned char> image = ReadFile(example);
+  const size_t whole = image.size();
+  image.resize(whole / 2);
   WriteFile(cut, image);
+  const std::string cutShort = "cut short: the file holds " + std::to_string(image.size()) + " of the " +
+                               std::to_string(whole) + " bytes its size field gives";
   const std::string out = dir.Path("out.icc");
-  for (const std::string& file : {text, empty, missing, cut, dir.dir()}) {
+  const RunLimits bounded{0, 60};
+  const struct {
+    std::string file;
+    std::string reason;  // how the reason begins; "" for the library's own
+  } cases[] = {{text, ""},
+               {empty, ""},
+               {missing, "cannot open: No such file or directory"},
+               {cut, cutShort},
+               {dir.dir(), "is a folder"},
+               {pipe, "not a regular file"}};
+  for (const auto& c : cases) {
+    const std::string& file = c.file;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"info", file}, {"dump", file}, {"id", file}, {"roundtrip", file, out}, {"plot", file, "-o", out}}) {
       // There a folder is a list of profiles; info reads only the header, the tag table and the
       // descriptions, which a file cut in half may still hold.
       if ((file == dir.dir() || file == cut) && args[0] == "info") continue;
-      ToolRun run = RunTool(args);
+      ToolRun run = RunTool(args, bounded);
       EXPECT_EQ(run.status, 2) << args[0] << " " << file;
       ExpectFailureLine(run, file);
+      EXPECT_EQ(run.err.rfind("tonix: " + file + ": " + c.reason, 0), 0u) << run.err;
       EXPECT_TRUE(run.out.empty()) << args[0] << " " << file << "\n" << run.out;
       struct stat st;
       EXPECT_NE(::stat(out.c_str(), &st), 0) << args[0] << " left " << out;
@@ -179,16 +200,77 @@ TEST(ToolCommands, FilesThatAreNotProfiles) {
   }
   ToolRun info = RunTool({"info", cut});
   EXPECT_EQ(info.status, 0);
-  EXPECT_NE(info.out.find("size " + std::to_string(2 * image.size()) + " bytes (the file holds " +
-                          std::to_string(image.size()) + ")"),
-            std::string::npos)
+  EXPECT_NE(
+      info.out.find("size " + std::to_string(whole) + " bytes (the file holds " + std::to_string(image.size()) + ")"),
+      std::string::npos)
       << info.out;
   ToolRun check = RunTool({"check", "--json", text, cut});
   EXPECT_EQ(check.status, 1) << check.err;
   for (const json& report : json::parse(check.out)) EXPECT_EQ(report["worst"], "error") << report.dump();
-  ToolRun gone = RunTool({"check", missing});
-  EXPECT_EQ(gone.status, 2);
-  ExpectFailureLine(gone, missing);
+  // The ID of a profile cut short cannot be computed: said once, with why.
+  check = RunTool({"check", cut});
+  EXPECT_EQ(check.out.find("profile ID"), check.out.rfind("profile ID")) << check.out;
+  EXPECT_NE(check.out.find("  profile ID: not computed: " + cutShort + "\n"), std::string::npos) << check.out;
+  for (const std::string& file : {missing, pipe}) {
+    ToolRun gone = RunTool({"check", file}, bounded);
+    EXPECT_EQ(gone.status, 2);
+    ExpectFailureLine(gone, file);
+  }
+  ToolRun data = RunTool({"create-display", pipe, "-o", out}, bounded);
+  EXPECT_EQ(data.err, "tonix: " + pipe + ": not a regular file\n");
+}
+
+// A file's header decides what the tool reads of it: in files of 3 GiB (sparse, taking no room
+// on disc) check and id refuse what is not a profile and read no more than the size the header
+// gives, within an address space far smaller than the files. The library opens no file this
+// large, which dump says rather than calling it empty; the summary reader takes what it needs.
+TEST(ToolCommands, LargeFilesAreReadAsFarAsTheirHeaderSays) {
+  TempDir dir;
+  const std::vector<unsigned char> example = ReadFile(MakeExample(dir));
+  std::vector<unsigned char> hugeHeader(example.begin(), example.begin() + 128);
+  Put32(hugeHeader, 0, 0xC0000000u);
+  const off_t kSize = off_t{3} << 30;
+  const std::string upTo = "; the library reads profiles of up to 2147483647";
+  const std::string tooLarge = "too large: the file holds " + std::to_string(kSize) + " bytes" + upTo;
+  const struct {
+    const char* name;
+    std::vector<unsigned char> start;
+    int checkStatus;  // 1: the reason is an error in the report; 2: the file is refused
+    std::string reason;
+    bool summarised;  // whether info shows it; dump then says it is too large, else gives `reason`
+  } cases[] = {
+      {"zeros", {}, 1, "not a profile: no 'acsp' signature at byte 36", false},
+      {"a profile, then zeros", example, 1,
+       "the size field gives " + std::to_string(example.size()) + " bytes, the file holds " + std::to_string(kSize),
+       true},
+      {"a header giving 3 GiB", hugeHeader, 2,
+       "too large: the size field gives " + std::to_string(kSize) + " bytes" + upTo, true},
+  };
+  const RunLimits bounded{256ull << 20, 60};
+  const std::string path = dir.Path("large.icc");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(path, c.start);
+    ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+    ToolRun check = RunTool({"check", path}, bounded);
+    EXPECT_EQ(check.status, c.checkStatus) << check.err;
+    if (c.checkStatus == 1) {
+      EXPECT_NE(check.out.find("\n  error: header: " + c.reason + "\n"), std::string::npos) << check.out;
+    } else {
+      EXPECT_EQ(check.err, "tonix: " + path + ": " + c.reason + "\n");
+    }
+    ToolRun id = RunTool({"id", path}, bounded);
+    EXPECT_EQ(id.status, 2);
+    EXPECT_EQ(id.err, "tonix: " + path + ": " + c.reason + "\n");
+    ToolRun dump = RunTool({"dump", path}, bounded);
+    EXPECT_EQ(dump.status, 2);
+    EXPECT_EQ(dump.err, "tonix: " + path + ": " + (c.summarised ? tooLarge : c.reason) + "\n");
+    ToolRun info = RunTool({"info", path}, bounded);
+    EXPECT_EQ(info.status, c.summarised ? 0 : 2) << info.err;
+    if (!c.summarised) {
+      EXPECT_EQ(info.err, dump.err);
+    }
+  }
 }
 
 TEST(ToolCommands, IdStampsTheDefinedDigest) {

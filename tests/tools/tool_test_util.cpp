@@ -2,18 +2,21 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace tonix_test {
 
-ToolRun RunTool(const std::vector<std::string>& args) {
+ToolRun RunTool(const std::vector<std::string>& args, const RunLimits& limits) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   posix_spawn_file_actions_t actions;
@@ -32,13 +35,32 @@ ToolRun RunTool(const std::vector<std::string>& args) {
   ::close(out[1]);
   ::close(err[1]);
   if (spawned != 0) throw std::runtime_error("cannot run " TONIX_TOOL);
+  if (limits.addressSpace != 0) {
+    // posix_spawn returns once the tool is executing; it is still starting up when the bound
+    // lands, long before it reads any file.
+    const rlimit bound{limits.addressSpace, limits.addressSpace};
+    if (::prlimit(pid, RLIMIT_AS, &bound, nullptr) != 0) throw std::runtime_error("prlimit");
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
 
   ToolRun run;
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* into[2] = {&run.out, &run.err};
   int open = 2;
+  bool killed = false;
   while (open > 0) {
-    if (::poll(fds, 2, -1) < 0) {
+    int wait = -1;  // until the tool writes or ends
+    if (limits.seconds > 0 && !killed) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() > 0) {
+        wait = static_cast<int>(left.count());
+      } else {
+        ::kill(pid, SIGKILL);  // its pipes close as it dies
+        killed = true;
+      }
+    }
+    if (::poll(fds, 2, wait) < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -12,8 +12,15 @@ struct ToolRun {
   std::string err;  // standard error
 };
 
+// Bounds a run is held to, so that a tool that waits for ever or grows without bound fails its
+// test instead of holding the tests or the machine.
+struct RunLimits {
+  unsigned long long addressSpace = 0;  // bytes the tool may map; 0: no bound
+  int seconds = 0;                      // the tool is killed (status -1) after this long; 0: no bound
+};
+
 // Runs `tonix` with `args` (the tool's path comes first on its own), standard input empty.
-ToolRun RunTool(const std::vector<std::string>& args);
+ToolRun RunTool(const std::vector<std::string>& args, const RunLimits& limits = {});
 
 // The example calibration data in the tool's JSON form.
 std::string ExampleDataPath();
