@@ -9,6 +9,7 @@
 #include <memory>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <set>
 
 namespace tonix_tool {
 
@@ -22,6 +23,8 @@ constexpr double kMaxGamma = 255.0 + 255.0 / 256.0;
 constexpr double kMaxLuminance = 32767.0;
 // The parameters g, a, b, ... of each parametric function type.
 constexpr size_t kParamCount[5] = {1, 3, 4, 5, 7};
+// The channels, as the fields under "curves" name them.
+constexpr const char* kChannels[3] = {"red", "green", "blue"};
 
 // The first fault found in the data, as the whole reason.
 struct Fault {
@@ -163,7 +166,6 @@ Calibration Read(const json& root) {
   calibration.green = Colour(*Member(root, "", "green", true), "green");
   calibration.blue = Colour(*Member(root, "", "blue", true), "blue");
 
-  static const char* const kChannels[3] = {"red", "green", "blue"};
   const json& curves = *Member(root, "", "curves", true);
   RequireObject(curves, "curves", {kChannels[0], kChannels[1], kChannels[2]});
   int first = -1;  // the first curve given as a table
@@ -180,6 +182,52 @@ Calibration Read(const json& root) {
     }
   }
   return calibration;
+}
+
+// The JSON text as a value, refusing a key given twice in one object, which the parser would
+// otherwise take the last of without a word.
+json ParseRefusingDuplicates(const std::string& text) {
+  // The objects and arrays open at the point the parser has reached, outermost first.
+  struct Level {
+    std::string path;
+    bool array = false;
+    size_t elements = 0;         // array: the elements begun so far
+    std::set<std::string> keys;  // object: the keys seen so far ...
+    std::string key;             // ... and the last of them
+  };
+  std::vector<Level> levels;
+  // The path of the element the parser begins now.
+  auto here = [&levels]() -> std::string {
+    if (levels.empty()) return "";
+    Level& parent = levels.back();
+    return parent.array ? Element(parent.path, parent.elements++) : Join(parent.path, parent.key);
+  };
+  return json::parse(text, [&](int, json::parse_event_t event, json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+      case json::parse_event_t::array_start: {
+        Level level;
+        level.path = here();
+        level.array = event == json::parse_event_t::array_start;
+        levels.push_back(std::move(level));
+        break;
+      }
+      case json::parse_event_t::key: {
+        Level& object = levels.back();
+        object.key = parsed.get<std::string>();
+        if (!object.keys.insert(object.key).second) Refuse(Join(object.path, object.key), "given more than once");
+        break;
+      }
+      case json::parse_event_t::value:
+        here();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        levels.pop_back();
+        break;
+    }
+    return true;
+  });
 }
 
 // A reason on one line: control characters (from a key or the parser's excerpt) become '?'.
@@ -266,7 +314,7 @@ size_t Calibration::TableEntries() const {
 
 bool ParseCalibration(const std::string& text, Calibration* calibration, std::string* why) {
   try {
-    *calibration = Read(json::parse(text));
+    *calibration = Read(ParseRefusingDuplicates(text));
     return true;
   } catch (const Fault& fault) {
     *why = OneLine(fault.why);
@@ -305,6 +353,17 @@ bool ToDisplayData(const Calibration& calibration, TonixExtDisplayData* data, st
 
 bool ToDisplayData(const Calibration& calibration, TonixExtDisplayData10bit* data, std::string* why) {
   return FillDisplayData(calibration, data, why);
+}
+
+std::vector<std::string> CurvesWithoutBlackLevel(const Calibration& calibration) {
+  double level = 0.0;
+  TonixExtCalcBlackLevel(nullptr, nullptr, nullptr, &level, calibration.red, calibration.green, calibration.blue,
+                         calibration.white, calibration.black);
+  std::vector<std::string> fields;
+  for (int i = 0; i < 3 && level > 0.0; ++i) {
+    if (calibration.curves[i].kind == CalibrationCurve::Kind::kGamma) fields.push_back(Join("curves", kChannels[i]));
+  }
+  return fields;
 }
 
 int BuildDisplayProfile(const Calibration& calibration, int version, bool blackInColorants, bool blackInCurves,

@@ -44,6 +44,11 @@ bool LoadCalibration(const std::string& path, Calibration* calibration, std::str
 bool ToDisplayData(const Calibration& calibration, TonixExtDisplayData* data, std::string* why);
 bool ToDisplayData(const Calibration& calibration, TonixExtDisplayData10bit* data, std::string* why);
 
+// The curves, as fields ("curves.red"), that cannot carry the black level: gamma curves, which
+// the builder writes as they are while it folds the level into tables and parametric curves.
+// None when the black level (black Y over white Y) is 0, as there is nothing to fold.
+std::vector<std::string> CurvesWithoutBlackLevel(const Calibration& calibration);
+
 // A new display profile of version 2 or 4 (2.2 or 4.2) with the black level folded into the
 // colorants and the curves as chosen; 1024-entry tables go through the 10-bit records. Returns
 // its handle (save and close it), or 0 with the reason, in which case nothing stays registered.

@@ -53,6 +53,18 @@ int CreateDisplay(const CreateDisplayOptions& options) {
     Fail(options.output, why);
     return kExitFailure;
   }
+  if (curves) {
+    const std::vector<std::string> fields = CurvesWithoutBlackLevel(calibration);
+    std::string names;
+    for (size_t i = 0; i < fields.size(); ++i) {
+      names += (i == 0 ? "'" : i + 1 == fields.size() ? "' and '" : "', '") + fields[i];
+    }
+    if (!fields.empty()) {
+      // Version 2 has no parametric curves.
+      Warn(options.data, "the black level is not in " + names + "': a gamma curve cannot carry it (" +
+                             (options.version == 4 ? "a table or a parametric curve can" : "a table can") + ")");
+    }
+  }
   int size = 0;
   TonixGetSize(profile.get(), &size);
   std::printf("wrote %s (%d bytes, version %d.2)\n", options.output.c_str(), size, options.version);

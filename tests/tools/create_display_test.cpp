@@ -341,6 +341,44 @@ TEST_F(CreateDisplay, BlackLevelChoices) {
   EXPECT_NE(ReadFile(dir_.Path("none.icc")), ReadFile(dir_.Path("colorants,curves.icc")));
 }
 
+// The builder folds the black level into tables and parametric curves but writes a gamma as
+// it is: the tool names the curves left without it, and still writes the builder's profile.
+TEST_F(CreateDisplay, GammaCurvesWithoutTheBlackLevelAreNamed) {
+  json data = ExampleData();
+  data["curves"] = {{"red", {{"gamma", 2.2}}},
+                    {"green", {{"parametric", {{"type", 0}, {"params", {2.2}}}}}},
+                    {"blue", {{"gamma", 1.8}}}};
+  json noBlack = data;
+  noBlack.erase("black");
+  const std::string named = "the black level is not in 'curves.red' and 'curves.blue': a gamma curve cannot carry it";
+  const struct {
+    const json* data;
+    const char* blackLevel;
+    int version;
+    std::string warning;  // after "tonix: FILE: warning: "; "" for none
+  } cases[] = {
+      {&data, "curves", 4, named + " (a table or a parametric curve can)"},
+      {&data, "colorants,curves", 2, named + " (a table can)"},
+      {&data, "colorants", 4, ""},
+      {&noBlack, "curves", 4, ""},
+  };
+  const std::string out = dir_.Path("out.icc");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.blackLevel) + ", version " + std::to_string(c.version));
+    const std::string path = Save(*c.data);
+    ToolRun run = Create(path, out, {"--black-level", c.blackLevel, "--version", std::to_string(c.version)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, c.warning.empty() ? "" : "tonix: " + path + ": warning: " + c.warning + "\n");
+    Handle saved;
+    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
+    icDateTimeNumber when{};
+    ASSERT_EQ(TonixGetDateTime(saved.h, &when), TONIX_OK);
+    const std::string arg = c.blackLevel;
+    EXPECT_EQ(ReadFile(out), BuilderImage(*c.data, c.version, arg.find("colorants") != std::string::npos,
+                                          arg.find("curves") != std::string::npos, when));
+  }
+}
+
 // Arguments the parser refuses: nothing is written.
 TEST_F(CreateDisplay, BadArgumentsRefused) {
   const std::vector<std::vector<std::string>> cases = {
@@ -377,6 +415,10 @@ TEST_F(CreateDisplay, MalformedDataRefused) {
       {"not JSON", raw("{\"white\": {\"X\": 1,"), nullptr, "not valid JSON: "},
       {"empty", raw(" "), nullptr, "not valid JSON: "},
       {"not an object", raw("[1, 2]"), nullptr, "expected an object at the top level"},
+      {"a field twice", raw("{\"white\": {\"X\": 1, \"Y\": 1, \"Z\": 1}, \"white\": {}}"), nullptr,
+       "field 'white': given more than once"},
+      {"a nested field twice", raw("{\"curves\": {\"red\": {\"gamma\": 2.2, \"gamma\": 1.8}}}"), nullptr,
+       "field 'curves.red.gamma': given more than once"},
       {"missing white", "", [](json& d) { d.erase("white"); }, "missing field 'white'"},
       {"missing curve", "", [](json& d) { d["curves"].erase("green"); }, "missing field 'curves.green'"},
       {"missing Z", "", [](json& d) { d["red"].erase("Z"); }, "missing field 'red.Z'"},
