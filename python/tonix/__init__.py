@@ -15,6 +15,7 @@ from .curves import Curve, GammaCurve, IdentityCurve, ParametricCurve, TableCurv
 from .display import CalibrationError, create_display_profile, display_data, read_calibration
 from .errors import (BadIndexError, BadValueError, FailedError, HandleError, NoTagError, SmallBufferError,
                      TagTypeError, TonixError)
+from .metadata import Metadata
 from .profile import (Attributes, DateTime, Finding, Flags, LocalizedText, LutInfo, Profile, Report, Severity,
                       TagEntry, XYZ, validate_bytes)
 from .summary import Header, Summary, TagTableEntry, summary
@@ -25,7 +26,7 @@ __version__ = _library.version
 __all__ = [
     "Attributes", "BadIndexError", "BadValueError", "CalibrationError", "Curve", "DateTime", "FailedError",
     "Finding", "Flags", "GammaCurve", "HandleError", "Header", "IdentityCurve", "LocalizedText", "LutInfo",
-    "NoTagError", "ParametricCurve", "Profile", "Report", "Severity", "SmallBufferError", "Summary", "TableCurve",
-    "TagEntry", "TagTableEntry", "TagTypeError", "TonixError", "XYZ", "create_display_profile", "display_data",
-    "read_calibration", "read_failure", "summary", "validate_bytes", "write_failure",
+    "Metadata", "NoTagError", "ParametricCurve", "Profile", "Report", "Severity", "SmallBufferError", "Summary",
+    "TableCurve", "TagEntry", "TagTableEntry", "TagTypeError", "TonixError", "XYZ", "create_display_profile",
+    "display_data", "read_calibration", "read_failure", "summary", "validate_bytes", "write_failure",
 ]

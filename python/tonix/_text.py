@@ -65,7 +65,11 @@ def encode(text: str, what: str = "text") -> bytes:
         raise ArgumentTypeError("%s must be a str, not %s" % (what, type(text).__name__))
     if "\0" in text:
         raise ArgumentValueError("%s holds a 0 character, which would end it early" % what)
-    return text.encode("utf-8", _ERRORS)
+    try:
+        return text.encode("utf-8", _ERRORS)
+    except UnicodeEncodeError as e:  # a surrogate that stands for no byte
+        raise ArgumentValueError("%s holds a lone surrogate %r, which UTF-8 cannot carry" % (
+            what, e.object[e.start])) from None
 
 
 def decode(raw: bytes) -> str:

@@ -17,6 +17,7 @@ from ._text import Signature, as_c_int, code_text, code_value, decode, encode, s
 from ._values import CONVERTERS, array_out, as_uint16, doubles, ints, is_sequence, rows, table
 from .curves import Curve, CurveLike, read_curve, write_curve
 from .errors import ArgumentTypeError, ArgumentValueError, NoTagError, api, public_api
+from .metadata import Metadata
 
 PathLike = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 _P = TypeVar("_P", bound="Profile")
@@ -443,6 +444,12 @@ class Profile:
             raise ArgumentTypeError("a tag is copied from a Profile, not %s" % type(source).__name__)
         to = sig_value(tag if as_tag is None else as_tag)
         check(lib.TonixCopyTag(source._handle, as_c_int(sig_value(tag)), self._handle, as_c_int(to)))
+
+    @property
+    def meta(self) -> Metadata:
+        """The metadata dictionary ('meta'): a live mapping of names to values (see Metadata),
+        `profile.meta["EDID_md5"]`, `dict(profile.meta)`, `profile.meta.update(...)`."""
+        return Metadata(self)
 
     # ---- XYZ tags, 'chad' and 'vcgt' ---------------------------------------------------
     def _xyz_word(self, tag: Signature) -> str:
