@@ -414,23 +414,59 @@ std::string icWriteFailureText(const icWriteFailure& failure) {
   return icSigText(failure.sig) + " (" + icSigText(failure.type) + "): " + failure.reason;
 }
 
+namespace {
+
+// An open descriptor, closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
   const auto fail = [why](std::string reason) -> CPxlProfile* {
     if (why != nullptr) *why = std::move(reason);
     return nullptr;
   };
-  CPxlFileIO file;
+  const auto systemFail = [&](const char* step) {
+    return fail(std::string(step) + ": " + std::error_code(errno, std::generic_category()).message());
+  };
   if (path == nullptr) return fail("no file name");
-  if (!file.Open(path, "rb")) return fail("cannot open: " + std::error_code(errno, std::generic_category()).message());
+  // Opened without waiting, so that a pipe or a device cannot hold the call; the type is
+  // checked on what was opened, so nothing can change it in between.
+  Descriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.get() < 0) return systemFail("cannot open");
+  struct stat st;
+  if (::fstat(file.get(), &st) != 0) return systemFail("cannot read the file");
+  if (S_ISDIR(st.st_mode)) return fail("cannot open: the path names a folder");
+  if (!S_ISREG(st.st_mode)) return fail("cannot open: not a regular file");
+  if (st.st_size == 0) return fail("the file is empty");
+  // Offsets and sizes within an image are 32-bit and the streams count in int.
+  if (st.st_size > INT_MAX) return fail("the file is too large for a profile image (over 2 GiB)");
   // Parse from memory: one read of the file, and every bounds check against its real length.
-  int length = file.GetLength();
-  if (length < 0) return fail("cannot read the file");
-  if (length == 0) return fail("the file is empty");
-  std::vector<unsigned char> bytes(static_cast<size_t>(length));
-  if (file.Read8(bytes.data(), length) != length) return fail("cannot read the file");
-  file.Close();
+  std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return systemFail("cannot read the file");
+    if (n == 0) break;  // the file shrank meanwhile: what it holds now is parsed
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  if (bytes.empty()) return fail("the file is empty");
   CPxlMemIO memory;
-  memory.Attach(bytes.data(), static_cast<unsigned>(length), false);
+  memory.Attach(bytes.data(), static_cast<unsigned>(bytes.size()), false);
   std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
   if (!profile->Read(&memory)) return fail(icReadFailureText(profile->ReadFailure()));
   return profile.release();
@@ -465,20 +501,6 @@ bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
   return true;
 }
 
-// An open descriptor, closed when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Splits the file a save to `path` replaces into its folder and its name there. When the path
 // names a symbolic link, the save goes to the file the link leads to and the link stays as it is;

@@ -20,7 +20,9 @@ namespace {
 // request needs it.
 class ProfileFile {
  public:
-  explicit ProfileFile(const char* path) : fd_(::open(path, O_RDONLY | O_CLOEXEC)) {}
+  // Opened without waiting, so that a pipe or a device cannot hold the call (it then fails to
+  // read, as a folder does).
+  explicit ProfileFile(const char* path) : fd_(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
   ~ProfileFile() {
     if (fd_ >= 0) ::close(fd_);
   }

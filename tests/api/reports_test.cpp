@@ -2,6 +2,8 @@
 // installed profiles, the profiles this library and Little CMS make, and the calling
 // conventions of the report functions.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -657,8 +659,23 @@ TEST(Reports, ReadFailureOfTheLastCreateOrOpen) {
   EXPECT_EQ(TonixOpen(dir.Path("truncated.icc").c_str(), &h), TONIX_ERR_FAILED);
   EXPECT_EQ(ReadFailure().rfind("'dscm' at offset " + std::to_string(last.offset) + ": ", 0), 0u) << ReadFailure();
 
-  EXPECT_EQ(TonixOpen(dir.Path("missing.icc").c_str(), &h), TONIX_ERR_FAILED);
-  EXPECT_EQ(ReadFailure(), "cannot open: No such file or directory");
+  // Paths that name no profile file: refused at once, with what they are; a pipe without a
+  // writer does not hold the call, nor does the summary reader wait on it.
+  ASSERT_EQ(::mkfifo(dir.Path("pipe.icc").c_str(), 0600), 0);
+  WriteFile(dir.Path("empty.icc"), {});
+  const std::pair<std::string, std::string> paths[] = {
+      {"missing.icc", "cannot open: No such file or directory"},
+      {"", "cannot open: the path names a folder"},
+      {"pipe.icc", "cannot open: not a regular file"},
+      {"empty.icc", "the file is empty"},
+  };
+  for (const auto& [name, reason] : paths) {
+    EXPECT_EQ(TonixOpen(dir.Path(name).c_str(), &h), TONIX_ERR_FAILED) << name;
+    EXPECT_EQ(ReadFailure(), reason) << name;
+    TonixSummary* summary = nullptr;
+    EXPECT_EQ(TonixSummaryCreate(dir.Path(name).c_str(), &summary), TONIX_ERR_FAILED) << name;
+    if (summary != nullptr) TonixSummaryRelease(summary);
+  }
 
   WriteFile(dir.Path("good.icc"), image);
   ASSERT_EQ(TonixOpen(dir.Path("good.icc").c_str(), &h), TONIX_OK);
