@@ -43,9 +43,10 @@ std::string Printable(const std::string& text) {
 }
 
 // The account as JSON: the header's "name: value" lines as an object, and per tag its table
-// entry, its heading and its content lines (unindented). The account lists the tags in table
-// order, one section each.
-Json AccountJson(const std::string& path, const std::string& account, const std::vector<TagEntry>& table) {
+// entry, its heading and its content lines (unindented), then the metadata dictionary. The
+// account lists the tags in table order, one section each.
+Json AccountJson(const std::string& path, const std::string& account, const std::vector<TagEntry>& table,
+                 const Json& meta) {
   Json header = Json::object();
   Json tags = Json::array();
   enum { kNone, kHeader, kTable, kTag } section = kNone;
@@ -85,7 +86,7 @@ Json AccountJson(const std::string& path, const std::string& account, const std:
       tags.back()["content"].push_back(content);
     }
   }
-  return {{"file", path}, {"header", header}, {"tags", tags}};
+  return {{"file", path}, {"header", header}, {"tags", tags}, {"meta", meta}};
 }
 
 int RunDump(const std::string& path, bool json) {
@@ -104,7 +105,7 @@ int RunDump(const std::string& path, bool json) {
   }
   // The account lays the profile out as it would be saved; the table now has those offsets.
   if (json) {
-    PrintJson(AccountJson(path, account, TagTable(h)));
+    PrintJson(AccountJson(path, account, TagTable(h), MetaJson(h)));
   } else {
     Print(Printable(account));
   }
@@ -119,7 +120,8 @@ void AddDumpCommand(CLI::App& app, int* status) {
   auto file = std::make_shared<std::string>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *file, "The profile")->required();
-  command->add_flag("--json", *json, "Print a JSON object: header fields, and per tag its table entry and content");
+  command->add_flag("--json", *json, "Print a JSON object: header fields, per tag its table entry and content, and the "
+                    "metadata dictionary ('meta') as names and values");
   command->callback([=] { *status = RunDump(*file, *json); });
 }
 

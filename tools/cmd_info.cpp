@@ -106,6 +106,17 @@ std::string InfoText(const std::string& path, uint64_t fileSize, const TonixHead
   return out;
 }
 
+// The metadata dictionary of the profile at `path` when its tag table lists one, as MetaJson
+// gives it. The summary does not read it: the profile is opened for it, and only then.
+Json MetaOf(const std::string& path, const std::vector<TonixTagInfo>& tags) {
+  bool listed = false;
+  for (const TonixTagInfo& t : tags) listed = listed || t.signature == kMetaSig;
+  Profile profile;
+  std::string why;
+  if (!listed || !OpenProfile(path, &profile, &why)) return nullptr;
+  return MetaJson(profile.get());
+}
+
 Json InfoJson(const std::string& path, uint64_t fileSize, const TonixHeader& h, const std::vector<TonixTagInfo>& tags,
               const TonixSummary* summary, const std::vector<Record>& desc, const std::vector<Record>& dscm) {
   Json table = Json::array();
@@ -118,8 +129,13 @@ Json InfoJson(const std::string& path, uint64_t fileSize, const TonixHeader& h, 
   } else if (!desc.empty()) {
     description = {{"type", "mluc"}, {"text", Preferred(desc).text}, {"records", RecordsJson(desc)}};
   }
-  return {{"file", path},  {"fileSize", fileSize},       {"header", HeaderJson(h)},
-          {"tags", table}, {"description", description}, {"deviceDescription", RecordsJson(dscm)}};
+  return {{"file", path},
+          {"fileSize", fileSize},
+          {"header", HeaderJson(h)},
+          {"tags", table},
+          {"description", description},
+          {"deviceDescription", RecordsJson(dscm)},
+          {"meta", MetaOf(path, tags)}};
 }
 
 int RunInfo(const std::vector<std::string>& args, bool json) {
@@ -170,7 +186,9 @@ void AddInfoCommand(CLI::App& app, int* status) {
   auto files = std::make_shared<std::vector<std::string>>();
   auto json = std::make_shared<bool>(false);
   command->add_option("FILE", *files, "Profiles or folders of profiles")->required();
-  command->add_flag("--json", *json, "Print a JSON array, one object per file");
+  command->add_flag("--json", *json,
+                    "Print a JSON array, one object per file, with the metadata dictionary ('meta') as names and "
+                    "values (the profile is opened for it)");
   command->callback([=] { *status = RunInfo(*files, *json); });
 }
 

@@ -302,6 +302,62 @@ bool SaveProfile(int handle, const std::string& path, std::string* why) {
   return false;
 }
 
+bool WriteProfileSafely(int handle, const std::string& path, std::string* why) {
+  // A buffer of no bytes is too small for any image: the library then tells the size it needs.
+  unsigned char probe = 0;
+  int size = 0;
+  std::vector<unsigned char> image;
+  if (TonixGetBytes(handle, &probe, 0) != TONIX_OK && TonixGetSize(handle, &size) == TONIX_OK && size > 0) {
+    image.resize(static_cast<size_t>(size));
+    if (TonixGetBytes(handle, image.data(), size) != TONIX_OK) image.clear();
+  }
+  if (image.empty()) {
+    if (!ReadLibraryText(TonixGetWriteFailureSize, TonixGetWriteFailure, why) || why->empty()) {
+      *why = "cannot lay the profile out";
+    }
+    return false;
+  }
+  return WriteFileSafely(path, image.data(), image.size(), why);
+}
+
+int ReadMeta(int handle, std::vector<MetaEntry>* entries, std::string* why) {
+  int count = 0;
+  int code = TonixGetMetaCount(handle, &count);
+  if (code == TONIX_ERR_NO_TAG) return code;
+  if (code == TONIX_ERR_TAG_TYPE) {
+    int type = 0;
+    TonixGetTagTypeByTagSig(handle, static_cast<int>(kMetaSig), &type);
+    *why = "the 'meta' tag is of type '" + SigText(static_cast<uint32_t>(type)) + "', not 'dict'";
+    return code;
+  }
+  for (int i = 0; code == TONIX_OK && i < count; ++i) {
+    MetaEntry entry;
+    code = ReadLibraryBytes([&](int* bytes) { return TonixGetMetaNameSize(handle, i, bytes); },
+                            [&](char* text, int size) { return TonixGetMetaName(handle, i, text, size); },
+                            &entry.name);
+    if (code != TONIX_OK || entry.name.find('\0') != std::string::npos) continue;
+    bool seen = false;
+    for (const MetaEntry& e : *entries) seen = seen || e.name == entry.name;
+    if (seen) continue;
+    const char* name = entry.name.c_str();
+    code = ReadLibraryBytes([&](int* bytes) { return TonixGetMetaValueSize(handle, name, bytes); },
+                            [&](char* text, int size) { return TonixGetMetaValue(handle, name, text, size); },
+                            &entry.value);
+    entries->push_back(std::move(entry));
+  }
+  if (code != TONIX_OK) *why = "the 'meta' tag does not read";
+  return code;
+}
+
+Json MetaJson(int handle) {
+  std::vector<MetaEntry> entries;
+  std::string why;
+  if (ReadMeta(handle, &entries, &why) != TONIX_OK) return nullptr;
+  Json meta = Json::object();
+  for (const MetaEntry& e : entries) meta[e.name] = e.value;
+  return meta;
+}
+
 const char* ClassName(uint32_t sig) {
   switch (sig) {
     case 0x73636E72:

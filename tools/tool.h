@@ -126,6 +126,23 @@ class Profile {
 // Saves the profile to `path` (through the library's safe replacement); false with the reason
 // otherwise: a folder in the way or missing, or the library's refusal.
 bool SaveProfile(int handle, const std::string& path, std::string* why);
+// Writes the image the profile would be saved as now to `path`, as WriteFileSafely does; false
+// with the reason (the library's when it cannot lay the profile out) otherwise.
+bool WriteProfileSafely(int handle, const std::string& path, std::string* why);
+
+// The signature of the metadata dictionary's tag.
+constexpr uint32_t kMetaSig = 0x6D657461;  // 'meta'
+// The metadata dictionary ('meta'): each name once, in the tag's order, with the value of its
+// first entry (the one the library reads and sets); a name holding a 0 character cannot be
+// asked for and is left out. TONIX_OK; TONIX_ERR_NO_TAG when the profile has no 'meta' tag;
+// another code with the reason ("the 'meta' tag is of type 'text', not 'dict'") otherwise.
+struct MetaEntry {
+  std::string name, value;
+};
+int ReadMeta(int handle, std::vector<MetaEntry>* entries, std::string* why);
+// The dictionary as a JSON object of names to values, as ReadMeta gives it; null when the
+// profile has none or it does not read.
+Json MetaJson(int handle);
 
 // Owns a summary.
 struct SummaryDeleter {
@@ -152,6 +169,20 @@ bool ReadLibraryText(SizeQuery size, Getter get, std::string* text) {
   if (get(buffer.data(), bytes) != TONIX_OK) return false;
   text->assign(buffer.data());
   return true;
+}
+
+// The same for a text that may hold 0 bytes: every byte before the final one. The library's
+// result code.
+template <typename SizeQuery, typename Getter>
+int ReadLibraryBytes(SizeQuery size, Getter get, std::string* text) {
+  int bytes = 0;
+  int code = size(&bytes);
+  if (code != TONIX_OK) return code;
+  if (bytes <= 0) return TONIX_ERR_FAILED;
+  std::vector<char> buffer(static_cast<size_t>(bytes));
+  if ((code = get(buffer.data(), bytes)) != TONIX_OK) return code;
+  text->assign(buffer.data(), buffer.size() - 1);
+  return TONIX_OK;
 }
 
 }  // namespace tonix_tool

@@ -7,6 +7,8 @@ import sys
 from typing import Any, Dict, List, Optional, Sequence, Tuple
 
 from ._lib import lib
+from .errors import TonixError
+from .profile import Profile
 from .summary import Header, NotSummarised, TagTableEntry, read_summary
 
 EXIT_OK, EXIT_FAILURE = 0, 2
@@ -107,6 +109,21 @@ def _json_text(raw: bytes) -> str:
     return raw.decode("utf-8", "replace")
 
 
+def meta_json(path: str, tags: List[TagTableEntry]) -> Optional[Dict[str, str]]:
+    """The metadata dictionary as `tonix info --json` gives it: names to values in the tag's
+    order, or None when the tag table lists no 'meta' or the profile or its dictionary does not
+    read. The summary does not read it: the profile is opened for it, and only then."""
+    if not any(t.signature == "meta" for t in tags):
+        return None
+    try:
+        with Profile.open(path) as profile:
+            raw = [(name.encode("utf-8", "surrogateescape"), value.encode("utf-8", "surrogateescape"))
+                   for name, value in profile.meta.items()]
+    except TonixError:
+        return None
+    return {_json_text(name): _json_text(value) for name, value in raw}
+
+
 def info_json(path: str, file_size: int, h: Header, tags: List[TagTableEntry], v2: Optional[bytes],
               desc: List[Record], dscm: List[Record]) -> Dict[str, Any]:
     def records_json(records: List[Record]) -> List[Dict[str, str]]:
@@ -129,7 +146,7 @@ def info_json(path: str, file_size: int, h: Header, tags: List[TagTableEntry], v
     }
     table = [{"signature": _json_text(sig_shown(t.signature)), "offset": t.offset, "size": t.size} for t in tags]
     return {"file": path, "fileSize": file_size, "header": header, "tags": table, "description": description,
-            "deviceDescription": records_json(dscm)}
+            "deviceDescription": records_json(dscm), "meta": meta_json(path, tags)}
 
 
 def expand_profile_paths(args: Sequence[str]) -> Tuple[List[str], bool]:
@@ -194,7 +211,8 @@ def main(argv: Optional[Sequence[str]] = None) -> int:
     info = commands.add_parser("info", help="Show the header, tag table and descriptions of profiles, or of every "
                                             ".icc and .icm in folders")
     info.add_argument("files", nargs="+", metavar="FILE", help="Profiles or folders of profiles")
-    info.add_argument("--json", action="store_true", help="Print a JSON array, one object per file")
+    info.add_argument("--json", action="store_true", help="Print a JSON array, one object per file, with the "
+                      "metadata dictionary ('meta') as names and values (the profile is opened for it)")
     args = parser.parse_args(argv)
     try:
         return run_info(args.files, args.json)

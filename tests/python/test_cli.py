@@ -38,6 +38,7 @@ def test_info_mirrors_the_tool(tool, odd_files, json_form):
     assert python.stdout == native.stdout
     assert python.stderr == native.stderr
     assert b"\\x1B[31m\\\"red\\\" \\\\ \xff" in native.stdout or json_form
+    assert b'"meta": {\n      "DATA_source": "test",' in native.stdout or not json_form
     assert b"cannot open: No such file or directory" in python.stderr
 
 
