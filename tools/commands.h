@@ -14,7 +14,9 @@
   X(CreateDisplay)             \
   X(Plot)                      \
   X(Roundtrip)                 \
-  X(Id)
+  X(Id)                        \
+  X(Meta)                      \
+  X(CopyTag)
 
 namespace tonix_tool {
 

@@ -44,7 +44,8 @@ std::string DigestHex(const std::vector<unsigned char>& image) {
 }
 
 TEST(ToolCommands, EveryCommandHasHelpAndBadUsageFails) {
-  for (const char* command : {"info", "dump", "check", "create-display", "plot", "roundtrip", "id"}) {
+  for (const char* command :
+       {"info", "dump", "check", "create-display", "plot", "roundtrip", "id", "meta", "copy-tag"}) {
     ToolRun help = RunTool({command, "--help"});
     EXPECT_EQ(help.status, 0) << command;
     EXPECT_NE(help.out.find(command), std::string::npos) << command;
@@ -185,7 +186,14 @@ TEST(ToolCommands, FilesThatAreNotProfiles) {
   for (const auto& c : cases) {
     const std::string& file = c.file;
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"info", file}, {"dump", file}, {"id", file}, {"roundtrip", file, out}, {"plot", file, "-o", out}}) {
+             {"info", file},
+             {"dump", file},
+             {"id", file},
+             {"roundtrip", file, out},
+             {"plot", file, "-o", out},
+             {"meta", file},
+             {"copy-tag", file, "desc", example, "-o", out},
+             {"copy-tag", example, "desc", file, "-o", out}}) {
       // There a folder is a list of profiles; info reads only the header, the tag table and the
       // descriptions, which a file cut in half may still hold.
       if ((file == dir.dir() || file == cut) && args[0] == "info") continue;
