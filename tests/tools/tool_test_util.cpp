@@ -35,7 +35,14 @@ ToolRun RunTool(const std::vector<std::string>& args, const RunLimits& limits) {
   ::close(out[1]);
   ::close(err[1]);
   if (spawned != 0) throw std::runtime_error("cannot run " TONIX_TOOL);
-  if (limits.addressSpace != 0) {
+  // An instrumented tool maps terabytes of shadow memory for AddressSanitizer, so it cannot run
+  // under an address-space bound: that bound is checked in the plain build only.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr bool kBoundable = false;
+#else
+  constexpr bool kBoundable = true;
+#endif
+  if (kBoundable && limits.addressSpace != 0) {
     // posix_spawn returns once the tool is executing; it is still starting up when the bound
     // lands, long before it reads any file.
     const rlimit bound{limits.addressSpace, limits.addressSpace};

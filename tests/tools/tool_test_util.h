@@ -15,7 +15,7 @@ struct ToolRun {
 // Bounds a run is held to, so that a tool that waits for ever or grows without bound fails its
 // test instead of holding the tests or the machine.
 struct RunLimits {
-  unsigned long long addressSpace = 0;  // bytes the tool may map; 0: no bound
+  unsigned long long addressSpace = 0;  // bytes the tool may map; 0: no bound (none under AddressSanitizer)
   int seconds = 0;                      // the tool is killed (status -1) after this long; 0: no bound
 };
 
