@@ -26,22 +26,6 @@ std::vector<TagEntry> TagTable(int h) {
   return tags;
 }
 
-// Control characters other than line breaks as \xNN, so that a text from a file cannot drive
-// the terminal.
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c < 0x20 && c != '\n') || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 // The account as JSON: the header's "name: value" lines as an object, and per tag its table
 // entry, its heading and its content lines (unindented), then the metadata dictionary. The
 // account lists the tags in table order, one section each.
@@ -107,7 +91,7 @@ int RunDump(const std::string& path, bool json) {
   if (json) {
     PrintJson(AccountJson(path, account, TagTable(h), MetaJson(h)));
   } else {
-    Print(Printable(account));
+    Print(Escaped(account, true));
   }
   return kExitOk;
 }

@@ -17,21 +17,6 @@ struct MetaOptions {
   std::string output;  // "" for the file itself
 };
 
-// A text from a file without quotes, for a value asked for alone: control characters as \xNN.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 int List(const MetaOptions& o, int h) {
   std::vector<MetaEntry> entries;
   std::string why;

@@ -226,21 +226,34 @@ std::string SigText(uint32_t sig) {
   return text;
 }
 
+namespace {
+
+// `c` onto `out`, a control character as \xNN (a line break kept when `keepLineBreaks`).
+void AppendEscaped(std::string& out, unsigned char c, bool keepLineBreaks) {
+  if ((c < 0x20 && !(keepLineBreaks && c == '\n')) || c == 0x7F) {
+    char escaped[8];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+    out += escaped;
+  } else {
+    out += static_cast<char>(c);
+  }
+}
+
+}  // namespace
+
 std::string Quoted(const std::string& text) {
   std::string quoted = "\"";
   for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20 || c == 0x7F) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-      quoted += escaped;
-    } else {
-      quoted += static_cast<char>(c);
-    }
+    if (c == '"' || c == '\\') quoted += '\\';
+    AppendEscaped(quoted, c, false);
   }
   return quoted + "\"";
+}
+
+std::string Escaped(const std::string& text, bool keepLineBreaks) {
+  std::string out;
+  for (unsigned char c : text) AppendEscaped(out, c, keepLineBreaks);
+  return out;
 }
 
 namespace {

@@ -67,6 +67,9 @@ std::string SigText(uint32_t sig);
 // A text from a file in double quotes, with quotes, backslashes and control characters
 // escaped (\x1B), so that nothing a file holds can drive the terminal.
 std::string Quoted(const std::string& text);
+// The same escapes without the quotes: control characters as \xNN, line breaks kept when
+// `keepLineBreaks` (for a multi-line account).
+std::string Escaped(const std::string& text, bool keepLineBreaks = false);
 // The name of a profile class ("display" for 'mntr'), or "" for an unknown one.
 const char* ClassName(uint32_t sig);
 // The version field as "4.4.0".
