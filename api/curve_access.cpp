@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "api/tonix.h"
+#include "tonix.h"
 #include "core/convert.h"
 
 int TonixCheckCurveValues(int count, const double* values) {

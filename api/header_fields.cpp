@@ -89,16 +89,24 @@ TONIX_API int TonixGetVersion(int h, double* version) {
 
 TONIX_API int TonixSetDateTime(int h, icDateTimeNumber when) {
   return WithProfile(h, [&](CPxlProfile& profile) {
-    profile.m_Header.date = when;
+    profile.m_Header.date = {when.year, when.month, when.day, when.hours, when.minutes, when.seconds};
     return TONIX_OK;
   });
 }
 
 TONIX_API int TonixGetDateTime(int h, icDateTimeNumber* when) {
-  return GetField(h, when, [](const icProfileHeader& header, icDateTimeNumber& out) { out = header.date; });
+  return GetField(h, when, [](const icProfileHeader& header, icDateTimeNumber& out) {
+    const icDateTime& d = header.date;
+    out = {d.year, d.month, d.day, d.hours, d.minutes, d.seconds};
+  });
 }
 
-TONIX_API int TonixSetCurrentDateTime(int h) { return TonixSetDateTime(h, icCurrentDateTime()); }
+TONIX_API int TonixSetCurrentDateTime(int h) {
+  return WithProfile(h, [&](CPxlProfile& profile) {
+    profile.m_Header.date = icCurrentDateTime();
+    return TONIX_OK;
+  });
+}
 
 TONIX_API int TonixSetFlags(int h, bool embedded, bool dependent) {
   return WithProfile(h, [&](CPxlProfile& profile) {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <new>
 
-#include "api/tonix.h"
+#include "tonix.h"
 #include "core/profile.h"
 
 // A registered profile with the lock that serialises the calls on it. The registry holds one

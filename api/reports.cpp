@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/registry.h"
-#include "core/profile_check.h"
+#include "check/profile_check.h"
 #include "core/validate.h"
 
 namespace {

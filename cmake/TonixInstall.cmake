@@ -5,7 +5,7 @@ include(CMakePackageConfigHelpers)
 
 set(TONIX_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Tonix)
 
-set_target_properties(tonix PROPERTIES PUBLIC_HEADER ${CMAKE_SOURCE_DIR}/api/tonix.h)
+set_target_properties(tonix PROPERTIES PUBLIC_HEADER ${CMAKE_SOURCE_DIR}/include/tonix.h)
 install(TARGETS tonix EXPORT TonixTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}

@@ -92,8 +92,8 @@ icUInt32Number icGetSigVal(const char* text) {
   return value;
 }
 
-icDateTimeNumber icCurrentDateTime() {
-  icDateTimeNumber when{};
+icDateTime icCurrentDateTime() {
+  icDateTime when{};
   std::time_t now = std::time(nullptr);
   std::tm utc{};
   if (gmtime_r(&now, &utc) != nullptr) {

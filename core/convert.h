@@ -40,4 +40,4 @@ char* icGetSigStr(char* buffer, icUInt32Number sig);
 icUInt32Number icGetSigVal(const char* text);
 
 // The current date and time in UTC, as a profile header holds it.
-icDateTimeNumber icCurrentDateTime();
+icDateTime icCurrentDateTime();

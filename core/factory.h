@@ -34,9 +34,10 @@ Base* icCreateFromRows(const icFactoryRow<Base> (&rows)[N], uint32_t sig) {
 }
 
 // The process-wide list of `Factory` objects, newest first; it owns them. `Derived` names the
-// singleton's class, `Standard` the factory it starts with. The instance is made on first use
+// singleton's class; it starts with the factory `Derived::NewStandardFactory()` gives, which
+// the layer that knows every class defines (factory/). The instance is made on first use
 // (safely when several threads ask at once) and lives until the process exits.
-template <class Derived, class Factory, class Standard>
+template <class Derived, class Factory>
 class CPxlFactoryList {
  public:
   static Derived* GetInstance() {
@@ -61,7 +62,7 @@ class CPxlFactoryList {
   }
 
  protected:
-  CPxlFactoryList() { factories_.push_front(new Standard); }
+  CPxlFactoryList() { factories_.push_front(Derived::NewStandardFactory()); }
 
   // The first non-null answer of the factories to `ask`, newest first.
   template <class Result, class... Params, class... Args>

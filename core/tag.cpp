@@ -4,18 +4,17 @@
 #include <cstdio>
 
 #include "core/validate.h"
-#include "tags/vcgt.h"
 
 CPxlTag* CPxlTag::Create(icTagTypeSignature type) {
   return CPxlTagCreator::GetInstance()->DoCreateTag(type);
 }
 
-void CPxlTag::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTag::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   (void)profile;
   icCheckReserved(sig, m_nReserved, "reserved bytes after the type", report);
 }
 
-void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, std::string& report,
+void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, icReport& report,
                      const std::string& where) {
   if (value != 0) icAddTagFinding(report, icSeverity::kWarning, sig, where + "non-zero " + what);
 }
@@ -42,8 +41,7 @@ bool CPxlTagUnknown::Write(CPxlIO* stream) {
 }
 
 void CPxlTagUnknown::Describe(std::string& text) const {
-  if (m_nType == icSigVcgtType && m_data.size() >= 4) {
-    icDescribeVcgtData(m_data.data() + 4, m_data.size() - 4, text);
+  if (m_data.size() >= 4 && CPxlTagCreator::DescribeVerbatim(m_nType, m_data.data() + 4, m_data.size() - 4, text)) {
     return;
   }
   constexpr size_t kShown = 16;
@@ -59,7 +57,7 @@ void CPxlTagUnknown::Describe(std::string& text) const {
   text += "\n";
 }
 
-void CPxlTagUnknown::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlTagUnknown::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   icUInt32Number reserved = 0;
   for (size_t i = 0; i < 4 && i < m_data.size(); ++i) reserved = (reserved << 8) | m_data[i];
   icCheckReserved(sig, reserved, "reserved bytes after the type", report);

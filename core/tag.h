@@ -1,4 +1,4 @@
-// The tag interface, the tag of an unknown type, and the tag factory.
+// The tag interface, the tag of an unknown type, and the tag factory's interface and registry.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "core/io.h"
 #include "core/signatures.h"
 #include "core/types.h"
+#include "core/validate.h"
 
 class CPxlProfile;
 
@@ -48,7 +49,7 @@ class CPxlTag {
   // Appends what is wrong with the tag under `sig` in `profile` (null: checks that need the
   // profile are skipped) to `report`, one finding a line. This one checks the reserved word;
   // the classes call it before their own checks.
-  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const;
+  virtual void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const;
 
   // A new object of the class registered for `type`; an unknown tag for any other type.
   static CPxlTag* Create(icTagTypeSignature type);
@@ -62,7 +63,7 @@ class CPxlTag {
 
 // A warning in `report` when a reserved field (`what`, e.g. "reserved bytes after the type")
 // is not zero; `where` starts the reason.
-void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, std::string& report,
+void icCheckReserved(icTagSignature sig, icUInt32Number value, const char* what, icReport& report,
                      const std::string& where = std::string());
 
 // A tag whose type has no class here: the body is kept verbatim and written back unchanged.
@@ -76,7 +77,7 @@ class CPxlTagUnknown : public CPxlTag {
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
   // A note that the content cannot be checked, and the reserved bytes.
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Everything after the type signature, reserved bytes included.
   const std::vector<icUInt8Number>& Data() const { return m_data; }
@@ -94,15 +95,9 @@ class IPxlTagFactory {
   virtual const char* GetTagTypeSigName(icTagTypeSignature type) = 0;
 };
 
-class CPxlSpecTagFactory : public IPxlTagFactory {
- public:
-  CPxlTag* CreateTag(icTagTypeSignature type) override;
-  const char* GetTagSigName(icTagSignature sig) override;
-  const char* GetTagTypeSigName(icTagTypeSignature type) override;
-};
-
-// The process-wide list of tag factories, newest first; it owns them.
-class CPxlTagCreator : public CPxlFactoryList<CPxlTagCreator, IPxlTagFactory, CPxlSpecTagFactory> {
+// The process-wide list of tag factories, newest first; it owns them. It starts with the
+// standard factory (CPxlSpecTagFactory, factory/tag_factory.h), which knows every tag class.
+class CPxlTagCreator : public CPxlFactoryList<CPxlTagCreator, IPxlTagFactory> {
  public:
   CPxlTag* DoCreateTag(icTagTypeSignature type) { return Ask(&IPxlTagFactory::CreateTag, type); }
   const char* DoGetTagSigName(icTagSignature sig) { return Ask(&IPxlTagFactory::GetTagSigName, sig); }
@@ -111,6 +106,14 @@ class CPxlTagCreator : public CPxlFactoryList<CPxlTagCreator, IPxlTagFactory, CP
   }
 
  private:
-  friend class CPxlFactoryList<CPxlTagCreator, IPxlTagFactory, CPxlSpecTagFactory>;
+  friend class CPxlFactoryList<CPxlTagCreator, IPxlTagFactory>;
   CPxlTagCreator() = default;
+  // Defined beside the standard factory's table.
+  static IPxlTagFactory* NewStandardFactory();
+
+ public:
+  // Appends an account of `data`, the body after the reserved word of a tag of `type` that
+  // the factory keeps verbatim, and answers true, when the standard factory's layer can
+  // decode it ('vcgt'); false (and nothing appended) otherwise. Defined there too.
+  static bool DescribeVerbatim(icTagTypeSignature type, const icUInt8Number* data, size_t size, std::string& text);
 };

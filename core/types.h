@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-#include "api/tonix.h"
-
 using icUInt8Number = uint8_t;
 using icUInt16Number = uint16_t;
 using icUInt32Number = uint32_t;
@@ -36,6 +34,16 @@ constexpr icSignature icSigLabData = icSig('L', 'a', 'b', ' ');
 constexpr icSignature icSigXYZData = icSig('X', 'Y', 'Z', ' ');
 constexpr icSignature icSigUnknownType = icSig('?', '?', '?', '?');
 
+// Date and time of day as the format stores them (a header field, dateTimeType).
+struct icDateTime {
+  uint16_t year;
+  uint16_t month;
+  uint16_t day;
+  uint16_t hours;
+  uint16_t minutes;
+  uint16_t seconds;
+};
+
 struct icXYZNumber {
   icS15Fixed16Number X;
   icS15Fixed16Number Y;
@@ -54,7 +62,7 @@ struct icProfileHeader {
   icProfileClassSignature deviceClass;
   icColorSpaceSignature colorSpace;
   icColorSpaceSignature pcs;
-  icDateTimeNumber date;
+  icDateTime date;
   icSignature magic;
   icSignature platform;
   icUInt32Number flags;

@@ -19,7 +19,7 @@ const char* icSeverityName(icSeverity severity) {
   return "";
 }
 
-void icAddFinding(std::string& report, icSeverity severity, const std::string& where, const std::string& reason) {
+void icAddFinding(icReport& report, icSeverity severity, const std::string& where, const std::string& reason) {
   report += icSeverityName(severity);
   report += ": ";
   report += where;
@@ -28,11 +28,11 @@ void icAddFinding(std::string& report, icSeverity severity, const std::string& w
   report += '\n';
 }
 
-void icAddTagFinding(std::string& report, icSeverity severity, icTagSignature sig, const std::string& reason) {
+void icAddTagFinding(icReport& report, icSeverity severity, icTagSignature sig, const std::string& reason) {
   icAddFinding(report, severity, icSigText(sig), reason);
 }
 
-icSeverity icWorstFinding(const std::string& report) {
+icSeverity icWorstFinding(const icReport& report) {
   icSeverity worst = icSeverity::kNone;
   size_t line = 0;
   while (line < report.size()) {

@@ -12,18 +12,21 @@
 
 #include "core/types.h"
 
+// What the checks of the profile, its tags and their elements find, in the order they find it.
+using icReport = std::string;
+
 enum class icSeverity : int { kNone = 0, kNote = 1, kWarning = 2, kError = 3 };
 
 // "error", "warning", "note" ("" for kNone).
 const char* icSeverityName(icSeverity severity);
 
 // Appends one finding line to `report`.
-void icAddFinding(std::string& report, icSeverity severity, const std::string& where, const std::string& reason);
+void icAddFinding(icReport& report, icSeverity severity, const std::string& where, const std::string& reason);
 // The same for a tag: where is the signature in quotes.
-void icAddTagFinding(std::string& report, icSeverity severity, icTagSignature sig, const std::string& reason);
+void icAddTagFinding(icReport& report, icSeverity severity, icTagSignature sig, const std::string& reason);
 
 // The most severe finding in `report` (kNone when it has none).
-icSeverity icWorstFinding(const std::string& report);
+icSeverity icWorstFinding(const icReport& report);
 
 // A signature as four characters in quotes ('rXYZ'); bytes outside printable ASCII as \xNN.
 std::string icSigText(uint32_t sig);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/registry.h"
-#include "api/tonix.h"
+#include "tonix.h"
 
 // A failure inside the builder: the TonixError code of the first failing step.
 struct TonixExtError {

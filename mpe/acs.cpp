@@ -32,7 +32,7 @@ void CPxlMpeAcs::Describe(std::string& text) const {
   text += "connection space " + icSigText(m_signature) + ", " + std::to_string(m_data.size()) + " bytes of data\n";
 }
 
-void CPxlMpeAcs::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlMpeAcs::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   ValidateHead(sig, report);
   if (m_nInputChannels != m_nOutputChannels) {
     icAddTagFinding(report, icSeverity::kError, sig, Where() + "input and output channel counts differ");

@@ -17,7 +17,7 @@ class CPxlMpeAcs : public CPxlMultiProcessElement {
   // Values pass through unchanged.
   bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
   bool IsAcs() const override { return true; }
   virtual icAcsSignature GetAcsSig() const { return m_signature; }
 

@@ -104,7 +104,7 @@ void CPxlMpeCLUT::Describe(std::string& text) const {
   text += icClutShape(*m_clut) + ", single-precision samples\n";
 }
 
-void CPxlMpeCLUT::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlMpeCLUT::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   ValidateHead(sig, report);
   if (!m_clut) {
     icAddTagFinding(report, icSeverity::kError, sig, Where() + "no table");

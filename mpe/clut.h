@@ -26,7 +26,7 @@ class CPxlMpeCLUT : public CPxlMultiProcessElement {
   bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
   // Inputs are clipped to [0, 1]; outputs are the interpolated samples as they are.
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Gives the element `clut` (owned from now on) and takes its channel counts.
   void SetCLUT(CPxlCLUT* clut);

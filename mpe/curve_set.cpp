@@ -108,7 +108,7 @@ void CPxlFormulaCurveSegment::Describe(std::string& text) const {
   text += "\n";
 }
 
-void CPxlFormulaCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+void CPxlFormulaCurveSegment::Validate(icTagSignature sig, const std::string& where, icReport& report) const {
   CPxlCurveSegment::Validate(sig, where, report);
   icCheckReserved(sig, m_nReserved2, "reserved bytes after the function type", report, where);
   if (ParameterCount(m_nFunctionType) == 0) {
@@ -164,12 +164,12 @@ void CPxlSampledCurveSegment::Describe(std::string& text) const {
   text += "sampled: " + icCurveSummary(m_samples.data(), m_samples.size(), "samples", true) + "\n";
 }
 
-void CPxlSampledCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+void CPxlSampledCurveSegment::Validate(icTagSignature sig, const std::string& where, icReport& report) const {
   CPxlCurveSegment::Validate(sig, where, report);
   if (m_samples.empty()) icAddTagFinding(report, icSeverity::kError, sig, where + "a sampled segment without samples");
 }
 
-void CPxlCurveSegment::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+void CPxlCurveSegment::Validate(icTagSignature sig, const std::string& where, icReport& report) const {
   icCheckReserved(sig, m_nReserved, "reserved bytes of the segment", report, where);
 }
 
@@ -268,7 +268,7 @@ void CPxlSegmentedCurve::Describe(std::string& text) const {
   }
 }
 
-void CPxlSegmentedCurve::Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+void CPxlSegmentedCurve::Validate(icTagSignature sig, const std::string& where, icReport& report) const {
   icCheckReserved(sig, m_nReserved1, "reserved bytes of the curve", report, where);
   icCheckReserved(sig, m_nReserved2, "reserved bytes after the segment count", report, where);
   if (m_list.empty()) {
@@ -396,7 +396,7 @@ void CPxlMpeCurveSet::Describe(std::string& text) const {
   }
 }
 
-void CPxlMpeCurveSet::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlMpeCurveSet::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   ValidateHead(sig, report);
   // A curve that several channels share is checked once, under the first of them.
   std::vector<const CPxlCurveSetCurve*> checked;

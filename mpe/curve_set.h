@@ -38,7 +38,7 @@ class CPxlCurveSegment {
   virtual icFloatNumber Apply(icFloatNumber value) const = 0;
   // Appends the findings of the segment, in the tag under `sig`, to `report`; `where` starts
   // each reason ("element 'cvst': channel 0: segment 1: "). This one checks the reserved word.
-  virtual void Validate(icTagSignature sig, const std::string& where, std::string& report) const;
+  virtual void Validate(icTagSignature sig, const std::string& where, icReport& report) const;
 
   // A segment of `type` over (start, end]; null for a type without a class.
   static CPxlCurveSegment* Create(icCurveSegSignature type, icFloatNumber start, icFloatNumber end);
@@ -75,7 +75,7 @@ class CPxlFormulaCurveSegment : public CPxlCurveSegment {
   bool Write(CPxlIO* stream) override;
   bool Begin(const CPxlCurveSegment* previous) override;
   icFloatNumber Apply(icFloatNumber value) const override;
-  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
+  void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
   // The parameter count of function type `type` (0 for a type without a formula).
   static icUInt8Number ParameterCount(icUInt16Number type);
@@ -108,7 +108,7 @@ class CPxlSampledCurveSegment : public CPxlCurveSegment {
   bool Write(CPxlIO* stream) override;
   bool Begin(const CPxlCurveSegment* previous) override;
   icFloatNumber Apply(icFloatNumber value) const override;
-  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
+  void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
   // Replaces the samples by `count` zeros (whatever `zero` says: a new array is always
   // cleared here); false when they cannot be allocated. `count` 0 frees them.
@@ -137,7 +137,7 @@ class CPxlCurveSetCurve {
   virtual icFloatNumber Apply(icFloatNumber value) const = 0;
   // Appends the findings of the curve, in the tag under `sig`, to `report`; `where` starts each
   // reason.
-  virtual void Validate(icTagSignature sig, const std::string& where, std::string& report) const {
+  virtual void Validate(icTagSignature sig, const std::string& where, icReport& report) const {
     (void)sig;
     (void)where;
     (void)report;
@@ -172,7 +172,7 @@ class CPxlSegmentedCurve : public CPxlCurveSetCurve {
   // b(j)] between, (b(m-2), +inf) for the last.
   icFloatNumber Apply(icFloatNumber value) const override;
   // No segments, break points that do not increase, and each segment's findings.
-  void Validate(icTagSignature sig, const std::string& where, std::string& report) const override;
+  void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
   // Appends `segment`; the curve owns it.
   void Insert(CPxlCurveSegment* segment) { m_list.emplace_back(segment); }
@@ -215,7 +215,7 @@ class CPxlMpeCurveSet : public CPxlMultiProcessElement {
   bool Write(CPxlIO* stream) override;
   bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Destroys every curve and makes `channels` empty channels (both channel counts).
   void SetSize(icUInt16Number channels);

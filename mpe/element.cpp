@@ -5,25 +5,7 @@
 #include "core/body_reader.h"
 #include "core/tag.h"
 #include "core/validate.h"
-#include "mpe/acs.h"
-#include "mpe/clut.h"
-#include "mpe/curve_set.h"
-#include "mpe/matrix.h"
 
-namespace {
-
-// Types without a row here are held as CPxlMpeUnknown. A new element type is one class
-// and one row.
-template <class T>
-constexpr icFactoryRow<CPxlMultiProcessElement> Row() {
-  return icRowOf<CPxlMultiProcessElement, T>();
-}
-
-const icFactoryRow<CPxlMultiProcessElement> kElementTypes[] = {
-    Row<CPxlMpeBAcs>(), Row<CPxlMpeEAcs>(), Row<CPxlMpeCLUT>(), Row<CPxlMpeCurveSet>(), Row<CPxlMpeMatrix>(),
-};
-
-}  // namespace
 
 CPxlMultiProcessElement* CPxlMultiProcessElement::Create(icElemTypeSignature sig) {
   return CPxlMpeCreator::GetInstance()->DoCreateElement(sig);
@@ -68,27 +50,13 @@ void CPxlMpeUnknown::Describe(std::string& text) const {
   text += std::to_string(m_data.size()) + " bytes of data of a type not known here\n";
 }
 
-void CPxlMpeUnknown::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlMpeUnknown::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   ValidateHead(sig, report);
   icAddTagFinding(report, icSeverity::kNote, sig, Where() + "type not known here: the transform cannot be evaluated");
 }
 
 std::string CPxlMultiProcessElement::Where() const { return "element " + icSigText(GetType()) + ": "; }
 
-void CPxlMultiProcessElement::ValidateHead(icTagSignature sig, std::string& report) const {
+void CPxlMultiProcessElement::ValidateHead(icTagSignature sig, icReport& report) const {
   icCheckReserved(sig, m_nReserved, "reserved bytes", report, Where());
-}
-
-// ---- CPxlBasicMpeFactory --------------------------------------------------------------------
-
-CPxlMultiProcessElement* CPxlBasicMpeFactory::CreateElement(icElemTypeSignature sig) {
-  CPxlMultiProcessElement* element = icCreateFromRows(kElementTypes, sig);
-  return element != nullptr ? element : new CPxlMpeUnknown;
-}
-
-bool CPxlBasicMpeFactory::GetElementSigName(std::string& text, icElemTypeSignature sig) {
-  const char* name = icElemTypeName(sig);
-  if (name == nullptr) return false;
-  text = name;
-  return true;
 }

@@ -9,6 +9,7 @@
 #include "core/io.h"
 #include "core/signatures.h"
 #include "core/types.h"
+#include "core/validate.h"
 
 class CPxlProfile;
 class CPxlTagMultiProcessElement;
@@ -39,7 +40,7 @@ class CPxlMultiProcessElement {
   // Maps NumInputChannels values of `in` to NumOutputChannels values of `out`.
   virtual void Apply(icFloatNumber* out, const icFloatNumber* in) const = 0;
   // Appends the findings of the element in the tag under `sig` of `profile` to `report`.
-  virtual void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const = 0;
+  virtual void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const = 0;
   virtual bool IsAcs() const { return false; }
   virtual icAcsSignature GetBAcsSig() const { return 0; }
   virtual icAcsSignature GetEAcsSig() const { return 0; }
@@ -68,7 +69,7 @@ class CPxlMultiProcessElement {
   // "element 'clut': ", the start of every reason about this element.
   std::string Where() const;
   // The check every element shares: its reserved word.
-  void ValidateHead(icTagSignature sig, std::string& report) const;
+  void ValidateHead(icTagSignature sig, icReport& report) const;
 
   icUInt16Number m_nInputChannels = 0;
   icUInt16Number m_nOutputChannels = 0;
@@ -88,7 +89,7 @@ class CPxlMpeUnknown : public CPxlMultiProcessElement {
   bool Begin(icElemInterp, CPxlTagMultiProcessElement*) override { return false; }
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   // A note that the element cannot be evaluated.
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   void SetType(icElemTypeSignature sig) { m_sig = sig; }
   void SetChannels(icUInt16Number inputs, icUInt16Number outputs) {
@@ -113,14 +114,9 @@ class IPxlMpeFactory {
   virtual bool GetElementSigName(std::string& text, icElemTypeSignature sig) = 0;
 };
 
-class CPxlBasicMpeFactory : public IPxlMpeFactory {
- public:
-  CPxlMultiProcessElement* CreateElement(icElemTypeSignature sig) override;
-  bool GetElementSigName(std::string& text, icElemTypeSignature sig) override;
-};
-
-// The process-wide list of element factories, newest first; it owns them.
-class CPxlMpeCreator : public CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory, CPxlBasicMpeFactory> {
+// The process-wide list of element factories, newest first; it owns them. It starts with the
+// standard factory (CPxlBasicMpeFactory, factory/element_factory.h), which knows every element.
+class CPxlMpeCreator : public CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory> {
  public:
   CPxlMultiProcessElement* DoCreateElement(icElemTypeSignature sig) { return Ask(&IPxlMpeFactory::CreateElement, sig); }
   bool DoGetElementSigName(std::string& text, icElemTypeSignature sig) {
@@ -128,6 +124,8 @@ class CPxlMpeCreator : public CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory, CP
   }
 
  private:
-  friend class CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory, CPxlBasicMpeFactory>;
+  friend class CPxlFactoryList<CPxlMpeCreator, IPxlMpeFactory>;
   CPxlMpeCreator() = default;
+  // Defined beside the standard factory's table.
+  static IPxlMpeFactory* NewStandardFactory();
 };

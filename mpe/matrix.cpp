@@ -61,7 +61,7 @@ void CPxlMpeMatrix::Describe(std::string& text) const {
   if (m_nOutputChannels > kShownRows) text += "...\n";
 }
 
-void CPxlMpeMatrix::Validate(icTagSignature sig, std::string& report, const CPxlProfile*) const {
+void CPxlMpeMatrix::Validate(icTagSignature sig, icReport& report, const CPxlProfile*) const {
   ValidateHead(sig, report);
   if (m_matrix.size() != size_t{m_nInputChannels} * m_nOutputChannels || m_constants.size() != m_nOutputChannels) {
     icAddTagFinding(report, icSeverity::kError, sig, Where() + "the matrix does not have the element's channel counts");

@@ -20,7 +20,7 @@ class CPxlMpeMatrix : public CPxlMultiProcessElement {
   bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
   // out[j] = sum over i of in[i] * matrix[j * p + i], plus constant[j].
   void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Replaces both arrays by zeros for `inputs` x `outputs` values and `outputs` constants.
   // False, leaving the element empty, when they cannot be allocated.

@@ -174,7 +174,7 @@ void CPxlTagMultiProcessElement::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagMultiProcessElement::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagMultiProcessElement::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   icCheckChannelCounts(sig, profile, m_nInputChannels, m_nOutputChannels, report);
   if (m_list.empty()) {

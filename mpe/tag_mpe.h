@@ -46,7 +46,7 @@ class CPxlTagMultiProcessElement : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Appends `element` to the chain; the tag owns it from now on. An element already in the
   // chain is listed again and still owned once.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "api/tonix.h"
+#include "tonix.h"
 
 namespace tonix_summary {
 

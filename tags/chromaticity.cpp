@@ -54,7 +54,7 @@ void CPxlTagChromaticity::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagChromaticity::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagChromaticity::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (m_nColorantType > 4) {
     icAddTagFinding(report, icSeverity::kWarning, sig,

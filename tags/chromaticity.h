@@ -37,7 +37,7 @@ class CPxlTagChromaticity : public CPxlTag {
   // Declares the channels held. A tag without channels is not written: it could not be read.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Resizes to `count` channels, keeping the first ones; new channels are zero.
   void SetSize(icUInt16Number count, bool zeroNew = true);

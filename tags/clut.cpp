@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/body_reader.h"
+#include "core/validate.h"
 
 namespace {
 
@@ -408,5 +409,24 @@ void CPxlCLUT::InterpND(icFloatNumber* outputs, const icFloatNumber* inputs) {
     icFloatNumber v = 0.0f;
     for (icUInt32Number k = 0; k < m_nNodes; ++k) v += weights[k] * p[offsets[k]];
     outputs[c] = m_UnitClip(v);
+  }
+}
+
+std::string icClutShape(const CPxlCLUT& clut) {
+  std::string grid;
+  for (int i = 0; i < clut.GetInputChannels(); ++i) grid += (i ? "x" : "") + std::to_string(clut.GridPoint(i));
+  return "grid " + grid + ", " + std::to_string(clut.NumPoints()) + " points of " +
+         std::to_string(clut.GetOutputChannels()) + " outputs";
+}
+
+void icCheckClutGrid(const CPxlCLUT& clut, icTagSignature sig, const std::string& where, icReport& report) {
+  for (int i = 0; i < clut.GetInputChannels(); ++i) {
+    const unsigned n = clut.GridPoint(i);
+    if (n < 2) {
+      icAddTagFinding(report, icSeverity::kError, sig,
+                      where + "a CLUT grid of " + std::to_string(n) + (n == 1 ? " point" : " points") + " on input " +
+                          std::to_string(i) + ": at least 2 are needed");
+      return;
+    }
   }
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/alloc.h"
 #include "core/io.h"
 #include "core/types.h"
+#include "core/validate.h"
 
 // Applied to every interpolated output.
 using icClutUnitClipFunc = icFloatNumber (*)(icFloatNumber v);
@@ -139,3 +141,8 @@ class CPxlCLUT {
   icUInt32Number m_n100 = 0, m_n101 = 0, m_n110 = 0, m_n111 = 0;
   std::vector<icFloatNumber> m_Weights;  // scratch of InterpND: one weight per corner
 };
+
+// "grid 17x17x17, 4913 points of 3 outputs"
+std::string icClutShape(const CPxlCLUT& clut);
+// An error when an input of the table has fewer than 2 grid points; `where` starts the reason.
+void icCheckClutGrid(const CPxlCLUT& clut, icTagSignature sig, const std::string& where, icReport& report);

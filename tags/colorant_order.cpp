@@ -32,7 +32,7 @@ void CPxlTagColorantOrder::Describe(std::string& text) const {
   text += m_pData.size() > 32 ? " ...\n" : "\n";
 }
 
-void CPxlTagColorantOrder::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagColorantOrder::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   std::vector<bool> seen(m_pData.size(), false);
   for (icUInt8Number n : m_pData) {

@@ -26,7 +26,7 @@ class CPxlTagColorantOrder : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Resizes to `count` numbers, keeping the first ones; new numbers are zero.
   void SetSize(icUInt16Number count, bool zeroNew = true);

@@ -48,7 +48,7 @@ void CPxlTagColorantTable::Describe(std::string& text) const {
   if (m_pData.size() > 32) text += "...\n";
 }
 
-void CPxlTagColorantTable::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagColorantTable::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (profile == nullptr) return;
   // 'clot' names the colorants of a device link's output, which the PCS field holds.

@@ -1,6 +1,19 @@
 #include "tags/curve.h"
 
 #include <cmath>
+#include <memory>
+
+std::vector<float> icSampleCurve(const CPxlCurve& curve) {
+  constexpr size_t kPoints = 1024;
+  std::unique_ptr<CPxlTag> copy(curve.NewCopy());
+  auto* evaluated = static_cast<CPxlCurve*>(copy.get());
+  evaluated->Begin();
+  std::vector<float> values(kPoints);
+  for (size_t i = 0; i < kPoints; ++i) {
+    values[i] = evaluated->Apply(static_cast<float>(static_cast<double>(i) / (kPoints - 1)));
+  }
+  return values;
+}
 
 bool IsUnity(const icFloatNumber& v) {
   double d = v;

@@ -2,9 +2,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/convert.h"
 #include "core/tag.h"
+
+class CPxlCurve;
+
+// The values of `curve` at 1024 evenly spaced points of [0, 1] (evaluated on a copy).
+std::vector<float> icSampleCurve(const CPxlCurve& curve);
 
 // True when `v` is 1 to within 1e-7 (both bounds exclusive).
 bool IsUnity(const icFloatNumber& v);

@@ -50,7 +50,7 @@ void CPxlTagData::Describe(std::string& text) const {
   text += m_Data.size() > 16 ? " ...\n" : "\n";
 }
 
-void CPxlTagData::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagData::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (m_nDataFlag != kAsciiData && m_nDataFlag != kBinaryData) {
     icAddTagFinding(report, icSeverity::kWarning, sig,

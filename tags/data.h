@@ -29,7 +29,7 @@ class CPxlTagData : public CPxlTag {
   // A tag without bytes is not written: it could not be read.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Resizes to `count` bytes, keeping the first ones; new bytes are zero.
   void SetSize(icUInt32Number count, bool zeroNew = true);

@@ -7,7 +7,7 @@
 namespace {
 
 // The six fields in file order.
-void Unpack(const icUInt16Number (&fields)[6], icDateTimeNumber& when) {
+void Unpack(const icUInt16Number (&fields)[6], icDateTime& when) {
   when.year = fields[0];
   when.month = fields[1];
   when.day = fields[2];
@@ -35,16 +35,16 @@ bool CPxlTagDateTime::Write(CPxlIO* stream) {
 }
 
 void CPxlTagDateTime::Describe(std::string& text) const {
-  const icDateTimeNumber& d = m_DateTime;
+  const icDateTime& d = m_DateTime;
   char line[64];
   std::snprintf(line, sizeof line, "%04u-%02u-%02u %02u:%02u:%02u\n", unsigned{d.year}, unsigned{d.month},
                 unsigned{d.day}, unsigned{d.hours}, unsigned{d.minutes}, unsigned{d.seconds});
   text += line;
 }
 
-void CPxlTagDateTime::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagDateTime::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
-  const icDateTimeNumber& d = m_DateTime;
+  const icDateTime& d = m_DateTime;
   struct Field {
     const char* name;
     unsigned value, low, high;

@@ -20,11 +20,11 @@ class CPxlTagDateTime : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
-  const icDateTimeNumber& GetValue() const { return m_DateTime; }
-  void SetValue(const icDateTimeNumber& when) { m_DateTime = when; }
+  const icDateTime& GetValue() const { return m_DateTime; }
+  void SetValue(const icDateTime& when) { m_DateTime = when; }
 
  private:
-  icDateTimeNumber m_DateTime{0, 0, 0, 0, 0, 0};
+  icDateTime m_DateTime{0, 0, 0, 0, 0, 0};
 };

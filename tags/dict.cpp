@@ -101,7 +101,7 @@ void DescribeDisplay(const char* what, const CPxlDictDisplay& display, std::stri
   icAppendIndented(text, inner.substr(firstLine + 1), 4);
 }
 
-void CheckText(icTagSignature sig, const std::string& where, const icDictText& text, std::string& report) {
+void CheckText(icTagSignature sig, const std::string& where, const icDictText& text, icReport& report) {
   if (!text) return;
   if (std::find(text->begin(), text->end(), icUInt16Number{0}) != text->end()) {
     icAddTagFinding(report, icSeverity::kWarning, sig, where + " holds a 0 character, where many readers end it");
@@ -112,7 +112,7 @@ void CheckText(icTagSignature sig, const std::string& where, const icDictText& t
   }
 }
 
-void CheckDisplay(icTagSignature sig, const std::string& where, const CPxlDictDisplay& display, std::string& report) {
+void CheckDisplay(icTagSignature sig, const std::string& where, const CPxlDictDisplay& display, icReport& report) {
   if (display.bytes) {
     icAddTagFinding(report, icSeverity::kError, sig, where + " is not a multiLocalizedUnicodeType ('mluc') body");
   } else if (display.texts) {
@@ -295,7 +295,7 @@ void CPxlTagDict::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagDict::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagDict::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   constexpr icUInt32Number kFirstVersion = 0x04300000;  // 4.3
   if (profile != nullptr && profile->m_Header.version < kFirstVersion) {

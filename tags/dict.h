@@ -72,7 +72,7 @@ class CPxlTagDict : public CPxlTag {
   // from a 4-byte boundary. An empty text lies where the next part would start.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // The record length the writer uses: 16, or 24 when an entry has a display name, or 32 when
   // one has a display value.

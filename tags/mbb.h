@@ -33,7 +33,7 @@ class CPxlMBB : public CPxlTag {
   void SetColorSpaces(icColorSpaceSignature input, icColorSpaceSignature output) override;
   // The shape and content in processing order; the checks every lookup-table type shares.
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Removes every element, then sets the channel counts.
   void Init(icUInt8Number inputs, icUInt8Number outputs);

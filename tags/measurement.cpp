@@ -52,7 +52,7 @@ void CPxlTagMeasurement::Describe(std::string& text) const {
   text += "illuminant: " + CodeText(kStandardIlluminants, m_nIlluminant) + "\n";
 }
 
-void CPxlTagMeasurement::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagMeasurement::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   struct Field {
     const char* name;

@@ -27,7 +27,7 @@ class CPxlTagMeasurement : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // The numbers as they stand in the file; codes are not checked.
   icUInt32Number m_nStdObserver = 0;

@@ -213,7 +213,7 @@ void CPxlTagMultiLocalizedUnicode::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagMultiLocalizedUnicode::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagMultiLocalizedUnicode::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   constexpr icTagSignature kDescriptions[] = {icSigProfileDescriptionTag, icSigDeviceMfgDescTag,
                                               icSigDeviceModelDescTag, icSigViewingCondDescTag, icSigCopyrightTag};

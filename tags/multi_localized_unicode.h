@@ -81,7 +81,7 @@ class CPxlTagMultiLocalizedUnicode : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // The first record with both codes, or null.
   CPxlLocalizedUnicode* Find(icUInt16Number language, icUInt16Number country);

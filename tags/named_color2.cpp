@@ -121,7 +121,7 @@ void CPxlTagNamedColor2::Describe(std::string& text) const {
   if (m_nCount > kShown) text += "...\n";
 }
 
-void CPxlTagNamedColor2::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagNamedColor2::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (profile == nullptr || m_nDeviceCoords == 0) return;
   const int channels = icColorSpaceChannels(profile->m_Header.colorSpace);

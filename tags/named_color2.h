@@ -33,7 +33,7 @@ class CPxlTagNamedColor2 : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
   // The header's PCS and data colour space; they describe the coordinates but change
   // nothing that is read or written.
   void SetColorSpaces(icColorSpaceSignature pcs, icColorSpaceSignature device) override {

@@ -91,7 +91,7 @@ void CPxlTagNum<Element, Type>::Describe(std::string& text) const {
 }
 
 template <class Element, icTagTypeSignature Type>
-void CPxlTagNum<Element, Type>::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagNum<Element, Type>::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (sig != icSigChromaticAdaptationTag || Type != icSigS15Fixed16ArrayType) return;
   if (m_Num.size() != 9) {

@@ -172,6 +172,6 @@ void CPxlTagProfileSeqDesc::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagProfileSeqDesc::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagProfileSeqDesc::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
 }

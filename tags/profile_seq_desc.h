@@ -85,7 +85,7 @@ class CPxlTagProfileSeqDesc : public CPxlTag {
   // Fails when a description holds no text in either place.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   Descriptions m_Descriptions;
 };

@@ -81,6 +81,6 @@ void CPxlTagProfileSequenceId::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagProfileSequenceId::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagProfileSequenceId::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
 }

@@ -50,7 +50,7 @@ class CPxlTagProfileSequenceId : public CPxlTag {
   // Entries in list order, one after another from the end of the table.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   Entries m_Entries;
 };

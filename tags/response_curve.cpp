@@ -134,7 +134,7 @@ void CPxlTagResponseCurveSet16::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagResponseCurveSet16::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagResponseCurveSet16::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   for (const CPxlResponseCurveStruct& curve : m_Curves) {
     if (curve.GetChannels() != m_nChannels || !curve.IsComplete()) {

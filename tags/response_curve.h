@@ -77,7 +77,7 @@ class CPxlTagResponseCurveSet16 : public CPxlTag {
   // Fails, writing nothing, unless every structure is complete with m_nChannels channels.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   icUInt16Number m_nChannels = 0;
   Curves m_Curves;

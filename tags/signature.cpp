@@ -36,7 +36,7 @@ constexpr icSignature kPerceptualReferenceMediumGamut = icSig('p', 'r', 'm', 'g'
 
 void CPxlTagSignature::Describe(std::string& text) const { text += icSigText(m_nSig) + "\n"; }
 
-void CPxlTagSignature::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagSignature::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (sig == icSigTechnologyTag) {
     bool known = false;

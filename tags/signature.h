@@ -19,7 +19,7 @@ class CPxlTagSignature : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   icSignature GetValue() const { return m_nSig; }
   void SetValue(icSignature sig) { m_nSig = sig; }

@@ -116,8 +116,14 @@ void CPxlTagCurve::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagCurve::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagCurve::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   (void)profile;
   if (m_nSize == 0) icAddTagFinding(report, icSeverity::kNote, sig, "no entries: the identity");
-  icCheckCurve(*this, sig, "", report);
+  CheckCurve(sig, "", report);
+}
+
+void CPxlTagCurve::CheckCurve(icTagSignature sig, const std::string& where, icReport& report) const {
+  icCheckReserved(sig, m_nReserved, "reserved bytes after the type", report, where);
+  icCheckMonotonic(GetSize() >= 2 ? std::vector<float>(GetData(), GetData() + GetSize()) : icSampleCurve(*this), sig,
+                   where, report);
 }

@@ -29,7 +29,10 @@ class CPxlTagCurve : public CPxlCurve {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
+  // The checks of the curve wherever it stands (under a TRC tag, or in a lookup table): non-zero
+  // reserved bytes, a curve that is not monotonic (warning). `where` starts each reason.
+  void CheckCurve(icTagSignature sig, const std::string& where, icReport& report) const;
 
   void Begin() override;
   icFloatNumber Apply(icFloatNumber v) override;

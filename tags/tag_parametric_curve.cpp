@@ -117,12 +117,22 @@ void CPxlTagParametricCurve::Describe(std::string& text) const {
   }
   if (!params.empty()) text += "parameters " + params + "\n";
   if (known) {
-    const std::vector<float> values = icCurveValues(*this);
+    const std::vector<float> values = icSampleCurve(*this);
     text += icCurveSummary(values.data(), values.size(), nullptr) + "\n";
   }
 }
 
-void CPxlTagParametricCurve::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagParametricCurve::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   (void)profile;
-  icCheckCurve(*this, sig, "", report);
+  CheckCurve(sig, "", report);
+}
+
+void CPxlTagParametricCurve::CheckCurve(icTagSignature sig, const std::string& where, icReport& report) const {
+  icCheckReserved(sig, m_nReserved, "reserved bytes after the type", report, where);
+  icCheckReserved(sig, m_nReserved2, "reserved bytes after the function type", report, where);
+  if (ParamCount(m_nFunctionType) == 0) {
+    icAddTagFinding(report, icSeverity::kError, sig, where + "unknown function type " + std::to_string(m_nFunctionType));
+    return;
+  }
+  icCheckMonotonic(icSampleCurve(*this), sig, where, report);
 }

@@ -6,9 +6,6 @@
 
 #include "core/profile.h"
 #include "core/signatures.h"
-#include "tags/clut.h"
-#include "tags/tag_curve.h"
-#include "tags/tag_parametric_curve.h"
 
 namespace {
 
@@ -74,7 +71,7 @@ bool icTagColorSpaces(icTagSignature sig, const CPxlProfile* profile, icColorSpa
 }
 
 void icCheckChannelCounts(icTagSignature sig, const CPxlProfile* profile, unsigned inputs, unsigned outputs,
-                          std::string& report) {
+                          icReport& report) {
   icColorSpaceSignature input = 0, output = 0;
   if (!icTagColorSpaces(sig, profile, input, output)) return;
   const int want[2] = {icColorSpaceChannels(input), output == icSigGamutTag ? 1 : icColorSpaceChannels(output)};
@@ -161,55 +158,10 @@ std::string icCurveSummary(const float* values, size_t count, const char* unit, 
   return text + ", " + icMonotonicityName(m);
 }
 
-std::vector<float> icCurveValues(const CPxlCurve& curve) {
-  if (curve.GetType() == icSigCurveType) {
-    const auto& table = static_cast<const CPxlTagCurve&>(curve);
-    if (table.GetSize() >= 2) return std::vector<float>(table.GetData(), table.GetData() + table.GetSize());
-  }
-  constexpr size_t kPoints = 1024;
-  std::unique_ptr<CPxlTag> copy(curve.NewCopy());
-  auto* evaluated = static_cast<CPxlCurve*>(copy.get());
-  evaluated->Begin();
-  std::vector<float> values(kPoints);
-  for (size_t i = 0; i < kPoints; ++i) {
-    values[i] = evaluated->Apply(static_cast<float>(static_cast<double>(i) / (kPoints - 1)));
-  }
-  return values;
-}
-
-void icCheckCurve(const CPxlCurve& curve, icTagSignature sig, const std::string& where, std::string& report) {
-  icCheckReserved(sig, curve.m_nReserved, "reserved bytes after the type", report, where);
-  if (curve.GetType() == icSigParametricCurveType) {
-    const auto& para = static_cast<const CPxlTagParametricCurve&>(curve);
-    icCheckReserved(sig, para.m_nReserved2, "reserved bytes after the function type", report, where);
-    if (CPxlTagParametricCurve::ParamCount(para.GetFunctionType()) == 0) {
-      icAddTagFinding(report, icSeverity::kError, sig,
-                      where + "unknown function type " + std::to_string(para.GetFunctionType()));
-      return;
-    }
-  }
-  const std::vector<float> values = icCurveValues(curve);
+void icCheckMonotonic(const std::vector<float>& values, icTagSignature sig, const std::string& where,
+                      icReport& report) {
   if (icCurveMonotonicity(values.data(), values.size()) == icMonotonicity::kNotMonotonic) {
     icAddTagFinding(report, icSeverity::kWarning, sig, where + "curve is not monotonic");
-  }
-}
-
-std::string icClutShape(const CPxlCLUT& clut) {
-  std::string grid;
-  for (int i = 0; i < clut.GetInputChannels(); ++i) grid += (i ? "x" : "") + std::to_string(clut.GridPoint(i));
-  return "grid " + grid + ", " + std::to_string(clut.NumPoints()) + " points of " +
-         std::to_string(clut.GetOutputChannels()) + " outputs";
-}
-
-void icCheckClutGrid(const CPxlCLUT& clut, icTagSignature sig, const std::string& where, std::string& report) {
-  for (int i = 0; i < clut.GetInputChannels(); ++i) {
-    const unsigned n = clut.GridPoint(i);
-    if (n < 2) {
-      icAddTagFinding(report, icSeverity::kError, sig,
-                      where + "a CLUT grid of " + std::to_string(n) + (n == 1 ? " point" : " points") + " on input " +
-                          std::to_string(i) + ": at least 2 are needed");
-      return;
-    }
   }
 }
 

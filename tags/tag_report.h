@@ -11,8 +11,6 @@
 #include "core/validate.h"
 
 class CPxlProfile;
-class CPxlCurve;
-class CPxlCLUT;
 
 // The channels of a colour space signature ('RGB ' 3, 'CMYK' 4, '6CLR' 6, ...); 0 for a
 // signature that is not a colour space of the format.
@@ -27,7 +25,7 @@ bool icTagColorSpaces(icTagSignature sig, const CPxlProfile* profile, icColorSpa
 // Errors when `inputs` or `outputs` differ from the channels of the colour spaces the tag
 // under `sig` maps between (nothing when they are not known).
 void icCheckChannelCounts(icTagSignature sig, const CPxlProfile* profile, unsigned inputs, unsigned outputs,
-                          std::string& report);
+                          icReport& report);
 
 enum class icMonotonicity { kConstant, kIncreasing, kDecreasing, kNotMonotonic };
 icMonotonicity icCurveMonotonicity(const float* values, size_t count);
@@ -46,18 +44,9 @@ double icEstimateGamma(const float* values, size_t count, bool skipsZero = false
 // is that of an increasing curve stretched to run from 0 to 1.
 std::string icCurveSummary(const float* values, size_t count, const char* unit = "entries", bool skipsZero = false);
 
-// The values of a curve tag at its entries (a table) or at 1024 evenly spaced points.
-std::vector<float> icCurveValues(const CPxlCurve& curve);
-
-// The checks of a curve wherever it stands (under a TRC tag, or in a lookup table): non-zero
-// reserved bytes, an unknown function type of a parametric curve (error), a curve that is not
-// monotonic (warning). `where` starts each reason ("" under a TRC tag).
-void icCheckCurve(const CPxlCurve& curve, icTagSignature sig, const std::string& where, std::string& report);
-
-// "grid 17x17x17, 4913 points of 3 outputs"
-std::string icClutShape(const CPxlCLUT& clut);
-// An error when an input of the table has fewer than 2 grid points; `where` starts the reason.
-void icCheckClutGrid(const CPxlCLUT& clut, icTagSignature sig, const std::string& where, std::string& report);
+// A warning when the values of a curve are not monotonic; `where` starts the reason.
+void icCheckMonotonic(const std::vector<float>& values, icTagSignature sig, const std::string& where,
+                      icReport& report);
 
 // `text` in double quotes, control bytes as \xNN, cut after `limit` characters (UTF-8
 // sequences kept whole) with "..." and the total length in bytes.

@@ -32,7 +32,7 @@ bool CPxlTagText::Write(CPxlIO* stream) {
 
 void CPxlTagText::Describe(std::string& text) const { text += icQuotedText(m_szText) + "\n"; }
 
-void CPxlTagText::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagText::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (!icIsAscii(m_szText)) icAddTagFinding(report, icSeverity::kWarning, sig, "text holds bytes above 7 bits, which readers decode differently");
   if (!m_bTerminated) icAddTagFinding(report, icSeverity::kError, sig, "text lacks its terminating 0 byte");

@@ -23,7 +23,7 @@ class CPxlTagText : public CPxlTag {
   // Writes the text and one 0 byte.
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // A copy of the 0-terminated `text`; null sets the empty text.
   void SetText(const char* text);

@@ -103,7 +103,7 @@ void CPxlTagTextDescription::Describe(std::string& text) const {
   }
 }
 
-void CPxlTagTextDescription::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagTextDescription::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (m_szText.empty()) icAddTagFinding(report, icSeverity::kWarning, sig, "the ASCII description is empty");
   if (!icIsAscii(m_szText)) {

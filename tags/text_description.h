@@ -26,7 +26,7 @@ class CPxlTagTextDescription : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Replaces the ASCII part by a copy of `text` (null sets the empty text); the Unicode and
   // ScriptCode parts stay as they are.

@@ -160,6 +160,6 @@ void icDescribeVcgtData(const icUInt8Number* data, size_t size, std::string& tex
   text += "gamma type " + std::to_string(type) + " of " + std::to_string(size) + " bytes that do not decode\n";
 }
 
-void CPxlTagVcgt::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagVcgt::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
 }

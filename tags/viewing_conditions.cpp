@@ -48,7 +48,7 @@ void CPxlTagViewingConditions::Describe(std::string& text) const {
   text += "\n";
 }
 
-void CPxlTagViewingConditions::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagViewingConditions::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   if (m_nIlluminantType > 8) {
     icAddTagFinding(report, icSeverity::kWarning, sig,

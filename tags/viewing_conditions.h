@@ -24,7 +24,7 @@ class CPxlTagViewingConditions : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // The numbers as they stand in the file; all zero in a new tag.
   icXYZNumber m_Illuminant{0, 0, 0};  // s15Fixed16

@@ -47,7 +47,7 @@ void CPxlTagXYZ::Describe(std::string& text) const {
   if (m_XYZ.size() > kShown) text += "... " + std::to_string(m_XYZ.size()) + " values in all\n";
 }
 
-void CPxlTagXYZ::Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const {
+void CPxlTagXYZ::Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const {
   CPxlTag::Validate(sig, report, profile);
   constexpr icTagSignature kSingle[] = {icSigMediaWhitePointTag, icSigMediaBlackPointTag, icSigRedColorantTag,
                                         icSigGreenColorantTag,   icSigBlueColorantTag,    icSigLuminanceTag};

@@ -25,7 +25,7 @@ class CPxlTagXYZ : public CPxlTag {
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
-  void Validate(icTagSignature sig, std::string& report, const CPxlProfile* profile) const override;
+  void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Resizes to `count` entries, keeping the first ones; new entries are zero.
   void SetSize(icUInt32Number count, bool zeroNew = true);

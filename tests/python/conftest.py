@@ -9,7 +9,7 @@ from typing import List
 import pytest
 
 SOURCE = pathlib.Path(os.environ.get("TONIX_SOURCE", pathlib.Path(__file__).resolve().parents[2]))
-HEADER = SOURCE / "api" / "tonix.h"
+HEADER = SOURCE / "include" / "tonix.h"
 EXAMPLE_DATA = SOURCE / "examples" / "display.json"
 COLOR = pathlib.Path("/usr/share/color")
 

@@ -1,4 +1,4 @@
-#include "core/profile_check.h"
+#include "check/profile_check.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,9 @@
 // The standard tag factory: which class reads each tag type, and the names of tag and
 // tag type signatures (from the signature lists). A new tag type is one class and one row in
 // kTagTypes.
+#include "factory/tag_factory.h"
+
 #include "core/signatures.h"
-#include "core/tag.h"
 #include "mpe/tag_mpe.h"
 #include "tags/chromaticity.h"
 #include "tags/colorant_order.h"
@@ -24,6 +25,7 @@
 #include "tags/tag_parametric_curve.h"
 #include "tags/text.h"
 #include "tags/text_description.h"
+#include "tags/vcgt.h"
 #include "tags/viewing_conditions.h"
 #include "tags/xyz.h"
 
@@ -70,6 +72,15 @@ const icFactoryRow<CPxlTag> kTagTypes[] = {
 };
 
 }  // namespace
+
+IPxlTagFactory* CPxlTagCreator::NewStandardFactory() { return new CPxlSpecTagFactory; }
+
+bool CPxlTagCreator::DescribeVerbatim(icTagTypeSignature type, const icUInt8Number* data, size_t size,
+                                      std::string& text) {
+  if (type != icSigVcgtType) return false;
+  icDescribeVcgtData(data, size, text);
+  return true;
+}
 
 CPxlTag* CPxlSpecTagFactory::CreateTag(icTagTypeSignature type) {
   CPxlTag* tag = icCreateFromRows(kTagTypes, type);

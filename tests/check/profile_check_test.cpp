@@ -1,5 +1,5 @@
 // The profile checker on hostile tables, and the text of a read failure.
-#include "core/profile_check.h"
+#include "check/profile_check.h"
 
 #include <gtest/gtest.h>
 
