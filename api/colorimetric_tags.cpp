@@ -10,6 +10,8 @@
 #include "tags/vcgt.h"
 #include "tags/xyz.h"
 
+namespace tonix_api {
+
 int TonixCheckXYZ(icTagSignature sig, double x, double y, double z) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return TONIX_ERR_VALUE;
   if (sig == icSigLuminanceTag) return TONIX_OK;
@@ -75,18 +77,23 @@ int TonixSetS15Fixed16ArrayType(int h, icTagSignature sig, int count, const doub
   });
 }
 
-int TonixGetS15Fixed16ArrayType(int h, icTagSignature sig, int index, double* value) {
-  if (value == nullptr) return TONIX_ERR_FAILED;
+// The first `count` values of the s15Fixed16ArrayType tag under `sig` into `values`, in order;
+// an array with fewer values gives TONIX_ERR_INDEX once those it has are written.
+int TonixGetS15Fixed16ArrayType(int h, icTagSignature sig, int count, double* values) {
+  if (values == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagS15Fixed16* tag = nullptr;
     if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
-    if (index < 0 || static_cast<icUInt32Number>(index) >= tag->GetSize()) return TONIX_ERR_INDEX;
-    *value = DecodeFixed((*tag)[static_cast<icUInt32Number>(index)]);
+    for (int i = 0; i < count; ++i) {
+      if (static_cast<icUInt32Number>(i) >= tag->GetSize()) return TONIX_ERR_INDEX;
+      values[i] = DecodeFixed((*tag)[static_cast<icUInt32Number>(i)]);
+    }
     return TONIX_OK;
   });
 }
 
 }  // namespace
+}  // namespace tonix_api
 
 extern "C" {
 
@@ -99,36 +106,31 @@ extern "C" {
   X(BKPT, icSigMediaBlackPointTag)         \
   X(LUMI, icSigLuminanceTag)
 
-#define TONIX_DEFINE_XYZ_TAG(Name, sig)                                           \
-  TONIX_API int TonixSet##Name##tag(int h, double x, double y, double z) {        \
-    return TonixSetXYZtype(h, sig, x, y, z);                                      \
-  }                                                                               \
-  TONIX_API int TonixGet##Name##tag(int h, double* x, double* y, double* z) {     \
-    return TonixGetXYZtype(h, sig, 0, x, y, z);                                   \
+#define TONIX_DEFINE_XYZ_TAG(Name, sig)                                       \
+  TONIX_API int TonixSet##Name##tag(int h, double x, double y, double z) {    \
+    return tonix_api::TonixSetXYZtype(h, sig, x, y, z);                       \
+  }                                                                           \
+  TONIX_API int TonixGet##Name##tag(int h, double* x, double* y, double* z) { \
+    return tonix_api::TonixGetXYZtype(h, sig, 0, x, y, z);                    \
   }
 TONIX_XYZ_TAGS(TONIX_DEFINE_XYZ_TAG)
 #undef TONIX_DEFINE_XYZ_TAG
 
 TONIX_API int TonixSetWTPTtagD50(int h) {
-  return TonixSetXYZtype(h, icSigMediaWhitePointTag, icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
+  return tonix_api::TonixSetXYZtype(h, icSigMediaWhitePointTag, icD50XYZ[0], icD50XYZ[1], icD50XYZ[2]);
 }
 
 TONIX_API int TonixSetCHADtag(int h, const double matrix[9]) {
-  return TonixSetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, 9, matrix);
+  return tonix_api::TonixSetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, 9, matrix);
 }
 
 TONIX_API int TonixGetCHADtag(int h, double matrix[9]) {
-  if (matrix == nullptr) return TONIX_ERR_FAILED;
-  for (int i = 0; i < 9; ++i) {
-    int result = TonixGetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, i, &matrix[i]);
-    if (result != TONIX_OK) return result;
-  }
-  return TONIX_OK;
+  return tonix_api::TonixGetS15Fixed16ArrayType(h, icSigChromaticAdaptationTag, 9, matrix);
 }
 
 TONIX_API int TonixSetVCGTTagLiner(int h) {
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    return TonixReplaceTag(profile, icSigVideoCardGammaTag, std::unique_ptr<CPxlTag>(new CPxlTagVcgt));
+  return tonix_api::WithProfile(h, [&](CPxlProfile& profile) -> int {
+    return tonix_api::TonixReplaceTag(profile, icSigVideoCardGammaTag, std::unique_ptr<CPxlTag>(new CPxlTagVcgt));
   });
 }
 

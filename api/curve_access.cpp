@@ -5,6 +5,8 @@
 #include "tonix.h"
 #include "core/convert.h"
 
+namespace tonix_api {
+
 int TonixCheckCurveValues(int count, const double* values) {
   if (count < 0) return TONIX_ERR_VALUE;
   if (count > 0 && values == nullptr) return TONIX_ERR_FAILED;
@@ -62,3 +64,20 @@ double TonixParamValue(const CPxlTagParametricCurve& curve, int index) { return 
 void TonixCopyParamValues(const CPxlTagParametricCurve& curve, double* params) {
   for (int i = 0; i < curve.GetNumParam(); ++i) params[i] = TonixParamValue(curve, i);
 }
+
+int TonixReadParams(const CPxlTagParametricCurve& curve, unsigned short* functionType, double* params) {
+  if (!TonixHasKnownParams(curve)) return TONIX_ERR_FAILED;
+  if (params != nullptr) TonixCopyParamValues(curve, params);
+  if (functionType != nullptr) *functionType = curve.GetFunctionType();
+  return TONIX_OK;
+}
+
+int TonixReadParam(const CPxlTagParametricCurve& curve, int index, unsigned short* functionType, double* value) {
+  if (!TonixHasKnownParams(curve)) return TONIX_ERR_FAILED;
+  if (index < 0 || index >= curve.GetNumParam()) return TONIX_ERR_INDEX;
+  if (value != nullptr) *value = TonixParamValue(curve, index);
+  if (functionType != nullptr) *functionType = curve.GetFunctionType();
+  return TONIX_OK;
+}
+
+}  // namespace tonix_api

@@ -9,6 +9,8 @@
 #include "tags/tag_curve.h"
 #include "tags/tag_parametric_curve.h"
 
+namespace tonix_api {
+
 // The values of a curveType to be set. count 0: identity; 1: the gamma values[0], which must
 // be one a one-entry curve holds (icIsCurveGamma); n >= 2: a table of n samples in [0, 1].
 // TONIX_OK, or TONIX_ERR_VALUE for a negative count, a gamma out of range or a sample outside
@@ -37,3 +39,12 @@ bool TonixHasKnownParams(const CPxlTagParametricCurve& curve);
 double TonixParamValue(const CPxlTagParametricCurve& curve, int index);
 // Every parameter into `params` (as many as the curve has: at most 7 for a known type).
 void TonixCopyParamValues(const CPxlTagParametricCurve& curve, double* params);
+
+// The parameter getters of every family, once the curve is found: TONIX_ERR_FAILED for a curve
+// whose parameters are not handed out (TonixHasKnownParams), TONIX_ERR_INDEX for a parameter
+// `index` the curve does not have; else the parameters (or the one) and the function type go
+// to the outputs that are not null.
+int TonixReadParams(const CPxlTagParametricCurve& curve, unsigned short* functionType, double* params);
+int TonixReadParam(const CPxlTagParametricCurve& curve, int index, unsigned short* functionType, double* value);
+
+}  // namespace tonix_api

@@ -11,6 +11,8 @@
 #include "api/reports.h"
 #include "core/version.h"
 
+using namespace tonix_api;
+
 namespace {
 
 // Major, minor and patch number in one word: 0xMMmmpppp.
@@ -55,7 +57,7 @@ bool Register(std::unique_ptr<CPxlProfile> profile, int* handle) {
 
 }  // namespace
 
-std::shared_ptr<TonixEntry> TonixFindEntry(int handle) {
+std::shared_ptr<TonixEntry> tonix_api::TonixFindEntry(int handle) {
   TonixRegistry& registry = Registry();
   std::lock_guard<std::mutex> held(registry.lock);
   auto it = registry.Find(handle);

@@ -1,5 +1,6 @@
 // The internal functions behind the lookup-table accessors: each takes the profile handle and
-// the tag signature that its exported function fixes, and returns a TonixError code.
+// the tag that its exported function fixes (signature and code for a tag of another type, from
+// its family row), and returns a TonixError code.
 #pragma once
 
 #include "api/lut_families.h"
@@ -7,11 +8,17 @@
 #include "tags/mbb.h"
 #include "tags/tag_lut_table.h"
 
-// The lookup-table tag (any of the four types) under `sig`, or null when there is none or
-// the tag is of another type.
-inline CPxlMBB* TonixFindLutTag(CPxlProfile& profile, icTagSignature sig) {
-  CPxlTag* found = profile.FindTag(sig);
+namespace tonix_api {
+
+// `found` (may be null) as a lookup-table tag (any of the four types), or null when it is of
+// another type.
+inline CPxlMBB* TonixAsLutTag(CPxlTag* found) {
   return found != nullptr && found->IsMBBType() ? dynamic_cast<CPxlMBB*>(found) : nullptr;
+}
+
+// The lookup-table tag under `sig`, or null when there is none or the tag is of another type.
+inline CPxlMBB* TonixFindLutTag(CPxlProfile& profile, icTagSignature sig) {
+  return TonixAsLutTag(profile.FindTag(sig));
 }
 
 // The same tag made the signature's own for an edit in place (other signatures that share it
@@ -41,42 +48,40 @@ void TonixPutLutTableMatrix(CPxlTagLutTable& tag, const double* matrix);
 // TONIX_ERR_VALUE.
 int TonixCheckLutMatrix(const double* matrix, int count);
 
-// Creation, information, CLUT entries, lut8/lut16 channel tables and matrix.
-int TonixSetLutTagBasic(int h, icTagSignature sig, int inputs, const int* gridPoints, int outputs,
+// Creation, information, CLUT entries, lut8/lut16 channel tables and matrix. A channel table
+// is addressed by slot: B holds the input tables, A the output tables.
+int TonixSetLutTagBasic(int h, TagTarget target, int inputs, const int* gridPoints, int outputs,
                         icTagTypeSignature type, int precision);
-int TonixGetLutTagInfo(int h, icTagSignature sig, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs,
+int TonixGetLutTagInfo(int h, TagTarget target, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs,
                        icTagTypeSignature* type);
-int TonixSetLutTagCLUTEntriesInLutType(int h, icTagSignature sig, icColorSpaceSignature space, double* values);
-int TonixSetLutTagCLUTEntryInLutType(int h, icTagSignature sig, icColorSpaceSignature space, int entry,
-                                     double* values);
-int TonixGetLutTagCLUTEntriesInLutType(int h, icTagSignature sig, TonixLutSpace from, icColorSpaceSignature* space,
-                                       double* values);
-int TonixGetLutTagCLUTEntryInLutType(int h, icTagSignature sig, TonixLutSpace from, int entry,
-                                     icColorSpaceSignature* space, double* values);
-int TonixSetLutTagInputChannelInLutType(int h, icTagSignature sig, int channel, int count, double* values);
-int TonixSetLutTagOutputChannelInLutType(int h, icTagSignature sig, int channel, int count, double* values);
-int TonixGetLutTagNumInputChannelEntriesInLutType(int h, icTagSignature sig, int channel, int* count);
-int TonixGetLutTagNumOutputChannelEntriesInLutType(int h, icTagSignature sig, int channel, int* count);
-int TonixGetLutTagInputChannelEntriesInLutType(int h, icTagSignature sig, int channel, double* values);
-int TonixGetLutTagOutputChannelEntriesInLutType(int h, icTagSignature sig, int channel, double* values);
-int TonixGetLutTagInputChannelEntryInLutType(int h, icTagSignature sig, int channel, int entry, double* value);
-int TonixGetLutTagOutputChannelEntryInLutType(int h, icTagSignature sig, int channel, int entry, double* value);
-int TonixSetLutTagMatrixInLutType(int h, icTagSignature sig, const double* matrix);
-int TonixGetLutTagMatrixInLutType(int h, icTagSignature sig, double* matrix);
+int TonixSetLutTagCLUTEntries(int h, TagTarget target, icColorSpaceSignature space, double* values);
+int TonixSetLutTagCLUTEntry(int h, TagTarget target, icColorSpaceSignature space, int entry, double* values);
+int TonixGetLutTagCLUTEntries(int h, TagTarget target, TonixLutSpace from, icColorSpaceSignature* space,
+                              double* values);
+int TonixGetLutTagCLUTEntry(int h, TagTarget target, TonixLutSpace from, int entry, icColorSpaceSignature* space,
+                            double* values);
+int TonixSetLutTagChannel(int h, TagTarget target, LutXtoYCurve slot, int channel, int count, double* values);
+int TonixGetLutTagChannelSize(int h, TagTarget target, LutXtoYCurve slot, int channel, int* count);
+int TonixGetLutTagChannel(int h, TagTarget target, LutXtoYCurve slot, int channel, double* values);
+int TonixGetLutTagChannelEntry(int h, TagTarget target, LutXtoYCurve slot, int channel, int entry, double* value);
+int TonixSetLutTagMatrix(int h, TagTarget target, const double* matrix);
+int TonixGetLutTagMatrix(int h, TagTarget target, double* matrix);
 
 // A, M and B curves and the 3x4 matrix.
-int TonixGetXToYTagCurveInfo(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int* count,
+int TonixGetXToYTagCurveInfo(int h, TagTarget target, LutXtoYCurve slot, int channel, int* count,
                              icTagTypeSignature* type);
-int TonixGetXToYTagCurveGamma(int h, icTagSignature sig, LutXtoYCurve slot, int channel, double* gamma);
-int TonixGetXToYTagCurveEntries(int h, icTagSignature sig, LutXtoYCurve slot, int channel, double* values);
-int TonixGetXToYTagCurveEntry(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int entry, double* value);
-int TonixGetXToYTagCurveParams(int h, icTagSignature sig, LutXtoYCurve slot, int channel,
+int TonixGetXToYTagCurveGamma(int h, TagTarget target, LutXtoYCurve slot, int channel, double* gamma);
+int TonixGetXToYTagCurveEntries(int h, TagTarget target, LutXtoYCurve slot, int channel, double* values);
+int TonixGetXToYTagCurveEntry(int h, TagTarget target, LutXtoYCurve slot, int channel, int entry, double* value);
+int TonixGetXToYTagCurveParams(int h, TagTarget target, LutXtoYCurve slot, int channel,
                                unsigned short* functionType, double* params);
-int TonixGetXToYTagCurveParam(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int param,
+int TonixGetXToYTagCurveParam(int h, TagTarget target, LutXtoYCurve slot, int channel, int param,
                               unsigned short* functionType, double* value);
-int TonixSetLutXtoYTypeCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel, int count,
+int TonixSetLutXtoYTypeCurve(int h, TagTarget target, LutXtoYCurve slot, int channel, int count,
                              const double* values);
-int TonixSetLutXtoYTypeParamCurve(int h, icTagSignature sig, LutXtoYCurve slot, int channel,
+int TonixSetLutXtoYTypeParamCurve(int h, TagTarget target, LutXtoYCurve slot, int channel,
                                   unsigned short functionType, const double* params);
-int TonixSetLutXtoYTypeMatrix(int h, icTagSignature sig, const double* matrix);
-int TonixGetLutXtoYTypeMatrix(int h, icTagSignature sig, double* matrix);
+int TonixSetLutXtoYTypeMatrix(int h, TagTarget target, const double* matrix);
+int TonixGetLutXtoYTypeMatrix(int h, TagTarget target, double* matrix);
+
+}  // namespace tonix_api

@@ -1,11 +1,12 @@
 // Creation, information, CLUT entries, channel tables and matrix of the lookup-table tags.
 //
-// Every dispatcher below asks for the tag's type first (TONIX_ERR_HANDLE, TONIX_ERR_NO_TAG)
-// and then hands the call to the functions of that type family: lut8Type, lut16Type, or
-// lutAtoBType and lutBtoAType together. Those look the tag up again by class, check every
-// argument, and only then change anything: an edit in place goes through TonixEditLutTag so
-// that signatures sharing the tag object keep reading what they read, and a new tag is built
-// and filled completely before it replaces the old one.
+// Every accessor below looks the profile up once and the tag once, under the profile's lock:
+// an unknown handle gives TONIX_ERR_HANDLE, no tag TONIX_ERR_NO_TAG, and a tag of a type the
+// accessor does not take the code its family row names. The tag's type family (lut8Type,
+// lut16Type, or lutAtoBType and lutBtoAType together) then decides the encoding. Every argument
+// is checked before anything changes: an edit in place goes through TonixEditLutTag so that
+// signatures sharing the tag object keep reading what they read, and a new tag is built and
+// filled completely before it replaces the old one.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -16,14 +17,11 @@
 #include "tags/tag_lut_ab.h"
 #include "tags/tag_lut_table.h"
 
+namespace tonix_api {
 namespace {
 
 // The type families the accessors tell apart.
 enum LutKind { kLut8, kLut16, kLutXtoY };
-
-// The channel tables of lut8Type and lut16Type: the input tables are the B curves, the
-// output tables the A curves.
-enum LutSide { kInputTables, kOutputTables };
 
 constexpr int kMaxChannels = 255;     // the channel counts are single bytes
 constexpr int kMaxGridPoints = 255;   // so are the grid sizes
@@ -52,56 +50,64 @@ bool IsInputCount(int inputs) { return inputs >= 1 && inputs <= CPxlCLUT::kMaxIn
 bool IsOutputCount(int outputs) { return outputs >= 1 && outputs <= kMaxChannels; }
 bool IsGridSize(int points) { return points >= kMinGridPoints && points <= kMaxGridPoints; }
 
-// ---- Type look-up ---------------------------------------------------------------------------
+// ---- Look-up -----------------------------------------------------------------------------------
 
-// The type of the tag under `sig` through the exported look-up: TONIX_ERR_HANDLE, or
-// TONIX_ERR_NO_TAG when there is no such tag. `type` may be null (TONIX_ERR_FAILED).
-int TagType(int h, icTagSignature sig, icTagTypeSignature* type) {
-  int found = 0;
-  int rc = TonixGetTagTypeByTagSig(h, static_cast<int>(sig), type != nullptr ? &found : nullptr);
-  if (rc == TONIX_OK) *type = static_cast<icTagTypeSignature>(found);
-  return rc;
+// A lookup-table tag with its type family.
+struct Lut {
+  CPxlMBB* tag = nullptr;
+  LutKind kind = kLut8;
+};
+
+// `found` as a lookup table of a family the accessor takes (with `tablesOnly` lut8Type and
+// lut16Type, else those and lutAtoBType and lutBtoAType): the target's code for a tag of
+// another type, TONIX_ERR_NO_TAG for one whose class does not match its type.
+int Classify(CPxlTag& found, const TagTarget& target, bool tablesOnly, Lut& lut) {
+  if (!KindOf(found.GetType(), lut.kind) || (tablesOnly && lut.kind == kLutXtoY)) return target.wrongType;
+  CPxlMBB* tag = TonixAsLutTag(&found);
+  if (tag == nullptr) return TONIX_ERR_NO_TAG;
+  if (lut.kind == kLutXtoY) {
+    lut.tag = dynamic_cast<CPxlTagLutAtoB*>(tag);
+  } else {
+    lut.tag = dynamic_cast<CPxlTagLutTable*>(tag);
+  }
+  return lut.tag != nullptr ? TONIX_OK : TONIX_ERR_NO_TAG;
 }
 
-// The family of the tag under `sig`; `otherType` for a tag that is no lookup table.
-int TagKind(int h, icTagSignature sig, LutKind& kind, int otherType) {
-  icTagTypeSignature type = 0;
-  if (int rc = TagType(h, sig, &type)) return rc;
-  return KindOf(type, kind) ? TONIX_OK : otherType;
+// The tag under the target's signature, found once, as Classify takes it; TONIX_ERR_NO_TAG
+// when there is none.
+int FindLut(CPxlProfile& profile, const TagTarget& target, bool tablesOnly, Lut& lut) {
+  CPxlTag* found = profile.FindTag(target.sig);
+  if (found == nullptr) return TONIX_ERR_NO_TAG;
+  return Classify(*found, target, tablesOnly, lut);
 }
 
-// The same for the operations of lut8Type and lut16Type alone: `otherType` also for
-// lutAtoBType and lutBtoAType.
-int LutTableKind(int h, icTagSignature sig, LutKind& kind, int otherType) {
-  if (int rc = TagKind(h, sig, kind, otherType)) return rc;
-  return kind == kLutXtoY ? otherType : TONIX_OK;
-}
-
-// The tag under `sig` if it belongs to `kind`, else null.
-CPxlMBB* FindLut(CPxlProfile& profile, icTagSignature sig, LutKind kind) {
-  CPxlMBB* tag = TonixFindLutTag(profile, sig);
-  LutKind found;
-  if (tag == nullptr || !KindOf(tag->GetType(), found) || found != kind) return nullptr;
-  if (kind == kLutXtoY) return dynamic_cast<CPxlTagLutAtoB*>(tag);
-  return dynamic_cast<CPxlTagLutTable*>(tag);
-}
-
-CPxlTagLutTable* FindLutTable(CPxlProfile& profile, icTagSignature sig, LutKind kind) {
-  return kind == kLutXtoY ? nullptr : static_cast<CPxlTagLutTable*>(FindLut(profile, sig, kind));
+// Runs `body(profile, table)` on the lut8Type or lut16Type tag of the target, under the
+// profile's lock.
+template <class Body>
+int WithLutTable(int h, const TagTarget& target, Body&& body) {
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    Lut lut;
+    if (int rc = FindLut(profile, target, true, lut)) return rc;
+    return body(profile, *static_cast<CPxlTagLutTable*>(lut.tag));
+  });
 }
 
 // ---- Tag parts, on a tag that is not attached or already the signature's own ---------------
 
-CPxlCurveSet* TablesOf(const CPxlTagLutTable& tag, LutSide side) {
-  return side == kInputTables ? tag.GetCurvesB() : tag.GetCurvesA();
+// The tables of a side: slot B holds the input tables, slot A the output tables.
+CPxlCurveSet* TablesOf(const CPxlTagLutTable& tag, LutXtoYCurve side) {
+  return side == kLutCurveB ? tag.GetCurvesB() : tag.GetCurvesA();
 }
 
-LutXtoYCurve SlotOf(LutSide side) { return side == kInputTables ? kLutCurveB : kLutCurveA; }
+// The channels of a side.
+int SideChannels(const CPxlTagLutTable& tag, LutXtoYCurve side) {
+  return side == kLutCurveB ? tag.InputChannels() : tag.OutputChannels();
+}
 
 // The tables a side has room for: one per channel of that side, and no more than its curve
 // set holds once there is one.
-int TableCount(const CPxlTagLutTable& tag, LutSide side) {
-  int channels = side == kInputTables ? tag.InputChannels() : tag.OutputChannels();
+int TableCount(const CPxlTagLutTable& tag, LutXtoYCurve side) {
+  int channels = SideChannels(tag, side);
   const CPxlCurveSet* set = TablesOf(tag, side);
   if (set != nullptr && static_cast<int>(set->size()) < channels) channels = static_cast<int>(set->size());
   return channels;
@@ -284,153 +290,82 @@ bool EncodeValues(LutKind kind, icColorSpaceSignature space, const double* from,
 
 // Writes entry *entry, or every entry when `entry` is null, from `values` (output count
 // values per entry, in sample order). Every value is checked before the first is written.
-int SetClutSamples(int h, icTagSignature sig, LutKind kind, icColorSpaceSignature space, const int* entry,
+int SetClutSamples(int h, const TagTarget& target, icColorSpaceSignature space, const int* entry,
                    const double* values) {
-  if (values == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlMBB* found = FindLut(profile, sig, kind);
-    if (found == nullptr || found->GetCLUT() == nullptr) return TONIX_ERR_NO_TAG;
-    const icUInt32Number points = found->GetCLUT()->NumPoints();
+    Lut lut;
+    if (int rc = FindLut(profile, target, false, lut)) return rc;
+    if (values == nullptr) return TONIX_ERR_FAILED;
+    if (lut.tag->GetCLUT() == nullptr) return TONIX_ERR_NO_TAG;
+    const icUInt32Number points = lut.tag->GetCLUT()->NumPoints();
     if (entry != nullptr && (*entry < 0 || static_cast<icUInt32Number>(*entry) >= points)) return TONIX_ERR_INDEX;
-    const int outputs = found->GetCLUT()->GetOutputChannels();
+    const int outputs = lut.tag->GetCLUT()->GetOutputChannels();
     const icUInt32Number first = entry != nullptr ? static_cast<icUInt32Number>(*entry) : 0;
     const icUInt32Number last = entry != nullptr ? first + 1 : points;
     const auto from = [&](icUInt32Number k) { return values + size_t{k - first} * static_cast<size_t>(outputs); };
     icFloatNumber converted[kMaxChannels];
     for (icUInt32Number k = first; k < last; ++k) {
-      if (!EncodeValues(kind, space, from(k), converted, outputs)) return TONIX_ERR_VALUE;
+      if (!EncodeValues(lut.kind, space, from(k), converted, outputs)) return TONIX_ERR_VALUE;
     }
 
-    icFloatNumber* samples = TonixEditLutTag(profile, sig)->GetCLUT()->GetData();
+    icFloatNumber* samples = TonixEditLutTag(profile, target.sig)->GetCLUT()->GetData();
     for (icUInt32Number k = first; k < last; ++k) {
-      EncodeValues(kind, space, from(k), converted, outputs);
+      EncodeValues(lut.kind, space, from(k), converted, outputs);
       std::copy(converted, converted + outputs, samples + size_t{k} * static_cast<size_t>(outputs));
     }
     return TONIX_OK;
   });
 }
 
-// Reads entry *entry, or every entry when `entry` is null, into `values`.
-int GetClutSamples(int h, icTagSignature sig, LutKind kind, icColorSpaceSignature space, const int* entry,
-                   double* values) {
-  if (values == nullptr) return TONIX_ERR_FAILED;
-  if (entry != nullptr && *entry < 0) return TONIX_ERR_INDEX;
+// Reads entry *entry, or every entry when `entry` is null, into `values`, decoded for the
+// colour space `from` names, which goes to *space once the tag is found, whatever its type.
+int GetClutSamples(int h, const TagTarget& target, TonixLutSpace from, const int* entry,
+                   icColorSpaceSignature* space, double* values) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlMBB* tag = FindLut(profile, sig, kind);
-    if (tag == nullptr || tag->GetCLUT() == nullptr) return TONIX_ERR_NO_TAG;
-    const CPxlCLUT& clut = *tag->GetCLUT();
+    CPxlTag* found = profile.FindTag(target.sig);
+    if (found == nullptr) return TONIX_ERR_NO_TAG;
+    if (space == nullptr) return TONIX_ERR_FAILED;
+    *space = from == kTonixLutSpacePcs ? profile.m_Header.pcs : profile.m_Header.colorSpace;
+    Lut lut;
+    if (int rc = Classify(*found, target, false, lut)) return rc;
+    if (values == nullptr) return TONIX_ERR_FAILED;
+    if (entry != nullptr && *entry < 0) return TONIX_ERR_INDEX;
+    if (lut.tag->GetCLUT() == nullptr) return TONIX_ERR_NO_TAG;
+    const CPxlCLUT& clut = *lut.tag->GetCLUT();
     const icUInt32Number points = clut.NumPoints();
     if (entry != nullptr && static_cast<icUInt32Number>(*entry) >= points) return TONIX_ERR_INDEX;
     const int outputs = clut.GetOutputChannels();
     const icUInt32Number first = entry != nullptr ? static_cast<icUInt32Number>(*entry) : 0;
     const icUInt32Number last = entry != nullptr ? first + 1 : points;
     for (icUInt32Number k = first; k < last; ++k) {
-      DecodeEntry(kind, space, clut.GetData() + size_t{k} * static_cast<size_t>(outputs),
+      DecodeEntry(lut.kind, *space, clut.GetData() + size_t{k} * static_cast<size_t>(outputs),
                   values + size_t{k - first} * static_cast<size_t>(outputs), outputs);
     }
     return TONIX_OK;
   });
 }
 
-// The colour space the CLUT-entry getters report and decode with, fetched into `space`.
-int FetchSpace(int h, TonixLutSpace from, icColorSpaceSignature* space) {
-  int found = 0;
-  int* out = space != nullptr ? &found : nullptr;
-  int rc = from == kTonixLutSpacePcs ? TonixGetPCS(h, out) : TonixGetColorSpace(h, out);
-  if (rc == TONIX_OK) *space = static_cast<icColorSpaceSignature>(found);
-  return rc;
-}
-
 // ---- Channel tables of lut8Type and lut16Type ----------------------------------------------
-
-// A table of `count` entries into slot `channel` of a side: 256 entries for lut8Type, 2 to
-// 65535 for lut16Type (what its 16-bit entry count announces and its reader takes), as the
-// side's other tables allow (TonixCheckLutTable).
-int SetChannelTable(int h, icTagSignature sig, LutKind kind, LutSide side, int channel, int count,
-                    const double* values) {
-  if (values == nullptr) return TONIX_ERR_FAILED;
-  const bool counted = kind == kLut8 ? count == static_cast<int>(CPxlTagLutTable::kLut8Entries)
-                                     : count >= kMinLut16Entries && count <= kMaxLut16Entries;
-  if (!counted) return TONIX_ERR_VALUE;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    CPxlTagLutTable* found = FindLutTable(profile, sig, kind);
-    if (found == nullptr) return TONIX_ERR_NO_TAG;
-    if (channel < 0 || channel >= TableCount(*found, side)) return TONIX_ERR_INDEX;
-    if (int rc = TonixCheckLutTable(*found, SlotOf(side), channel, count, values)) return rc;
-    TonixPutLutTable(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), SlotOf(side), channel, count,
-                     values);
-    return TONIX_OK;
-  });
-}
 
 // The table in slot `channel` of a side into `table`: TONIX_ERR_INDEX for a channel the side
 // does not have, TONIX_ERR_NO_TAG when the slot holds no curveType table.
-int FindChannelTable(CPxlProfile& profile, icTagSignature sig, LutKind kind, LutSide side, int channel,
-                     const CPxlTagCurve*& table) {
-  const CPxlTagLutTable* tag = FindLutTable(profile, sig, kind);
-  if (tag == nullptr) return TONIX_ERR_NO_TAG;
-  if (channel < 0 || channel >= (side == kInputTables ? tag->InputChannels() : tag->OutputChannels())) {
-    return TONIX_ERR_INDEX;
-  }
-  const CPxlCurveSet* set = TablesOf(*tag, side);
+int FindChannelTable(const CPxlTagLutTable& tag, LutXtoYCurve side, int channel, const CPxlTagCurve*& table) {
+  if (channel < 0 || channel >= SideChannels(tag, side)) return TONIX_ERR_INDEX;
+  const CPxlCurveSet* set = TablesOf(tag, side);
   if (set == nullptr || static_cast<size_t>(channel) >= set->size()) return TONIX_ERR_NO_TAG;
   table = dynamic_cast<const CPxlTagCurve*>((*set)[static_cast<size_t>(channel)].get());
   return table != nullptr ? TONIX_OK : TONIX_ERR_NO_TAG;
 }
 
-int GetChannelTableSize(int h, icTagSignature sig, LutKind kind, LutSide side, int channel, int* count) {
-  if (count == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+// Runs `body(table)` on the table of a channel after the checks every table getter makes in
+// order: the tag, the output pointer `out` (TONIX_ERR_FAILED when null) and FindChannelTable.
+template <class Out, class Body>
+int WithChannelTable(int h, const TagTarget& target, LutXtoYCurve side, int channel, Out* out, Body&& body) {
+  return WithLutTable(h, target, [&](CPxlProfile&, CPxlTagLutTable& tag) -> int {
+    if (out == nullptr) return TONIX_ERR_FAILED;
     const CPxlTagCurve* table = nullptr;
-    if (int rc = FindChannelTable(profile, sig, kind, side, channel, table)) return rc;
-    *count = static_cast<int>(table->GetSize());
-    return TONIX_OK;
-  });
-}
-
-// `values` holds as many doubles as the table has entries.
-int GetChannelTable(int h, icTagSignature sig, LutKind kind, LutSide side, int channel, double* values) {
-  if (values == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    const CPxlTagCurve* table = nullptr;
-    if (int rc = FindChannelTable(profile, sig, kind, side, channel, table)) return rc;
-    for (icUInt32Number i = 0; i < table->GetSize(); ++i) values[i] = static_cast<double>(table->GetData()[i]);
-    return TONIX_OK;
-  });
-}
-
-int GetChannelTableEntry(int h, icTagSignature sig, LutKind kind, LutSide side, int channel, int entry,
-                         double* value) {
-  if (value == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    const CPxlTagCurve* table = nullptr;
-    if (int rc = FindChannelTable(profile, sig, kind, side, channel, table)) return rc;
-    if (entry < 0 || static_cast<icUInt32Number>(entry) >= table->GetSize()) return TONIX_ERR_INDEX;
-    *value = static_cast<double>(table->GetData()[entry]);
-    return TONIX_OK;
-  });
-}
-
-// ---- Matrix of lut8Type and lut16Type ---------------------------------------------------------
-
-int SetTableMatrix(int h, icTagSignature sig, LutKind kind, const double* matrix) {
-  if (matrix == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    if (FindLutTable(profile, sig, kind) == nullptr) return TONIX_ERR_NO_TAG;
-    if (int rc = TonixCheckLutMatrix(matrix, 9)) return rc;
-    TonixPutLutTableMatrix(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, sig)), matrix);
-    return TONIX_OK;
-  });
-}
-
-// The stored matrix: after a profile is read, what the file holds.
-int GetTableMatrix(int h, icTagSignature sig, LutKind kind, double* matrix) {
-  if (matrix == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    const CPxlTagLutTable* tag = FindLutTable(profile, sig, kind);
-    if (tag == nullptr) return TONIX_ERR_NO_TAG;
-    for (int i = 0; i < 9; ++i) matrix[i] = static_cast<double>(icFtoD(tag->m_XYZMatrix[i]));
-    return TONIX_OK;
+    if (int rc = FindChannelTable(tag, side, channel, table)) return rc;
+    return body(*table);
   });
 }
 
@@ -490,167 +425,124 @@ int TonixCheckLutMatrix(const double* matrix, int count) {
   return TONIX_OK;
 }
 
-// ---- Dispatchers ----------------------------------------------------------------------------
+// ---- Accessors -------------------------------------------------------------------------------
 
 // The type decides the family, not the tag that is there; that tag stays until the new one,
 // complete, takes its place.
-int TonixSetLutTagBasic(int h, icTagSignature sig, int inputs, const int* gridPoints, int outputs,
+int TonixSetLutTagBasic(int h, TagTarget target, int inputs, const int* gridPoints, int outputs,
                         icTagTypeSignature type, int precision) {
   return WithProfile(h, [&](CPxlProfile& profile) -> int {
     std::unique_ptr<CPxlMBB> made;
     LutKind kind;
     if (!KindOf(type, kind)) return TONIX_ERR_FAILED;
-    int rc = kind == kLutXtoY ? NewLutXtoY(sig, type, inputs, gridPoints, outputs, precision, made)
+    int rc = kind == kLutXtoY ? NewLutXtoY(target.sig, type, inputs, gridPoints, outputs, precision, made)
                               : NewLutTable(kind, inputs, gridPoints, outputs, made);
     if (rc != TONIX_OK) return rc;
-    return TonixReplaceTag(profile, sig, std::move(made));
+    return TonixReplaceTag(profile, target.sig, std::move(made));
   });
 }
 
-// The tag's type goes to *type whatever follows. `gridPoints` receives one grid size per
-// input, at most 16 (a lutAtoBType or lutBtoAType without a CLUT may announce more inputs);
-// a tag without a CLUT reports grid sizes and a total of 0.
-int TonixGetLutTagInfo(int h, icTagSignature sig, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs,
+// The tag's type goes to *type once the tag is found, whatever follows. `gridPoints` receives
+// one grid size per input, at most 16 (a lutAtoBType or lutBtoAType without a CLUT may
+// announce more inputs); a tag without a CLUT reports grid sizes and a total of 0.
+int TonixGetLutTagInfo(int h, TagTarget target, int* inputs, int* gridPoints, int* totalGridPoints, int* outputs,
                        icTagTypeSignature* type) {
-  return TonixGuard([&]() -> int {
-    if (int rc = TagType(h, sig, type)) return rc;
-    LutKind kind;
-    if (!KindOf(*type, kind)) return TONIX_ERR_FAILED;
-    return WithProfile(h, [&](CPxlProfile& profile) -> int {
-      const CPxlMBB* tag = FindLut(profile, sig, kind);
-      if (tag == nullptr) return TONIX_ERR_NO_TAG;
-      const CPxlCLUT* clut = tag->GetCLUT();
-      if (inputs != nullptr) *inputs = tag->InputChannels();
-      if (gridPoints != nullptr) {
-        for (int i = 0; i < tag->InputChannels() && i < CPxlCLUT::kMaxInputs; ++i) {
-          // lut8Type and lut16Type have one grid size for every input.
-          gridPoints[i] = clut == nullptr ? 0 : clut->GridPoint(kind == kLutXtoY ? i : 0);
-        }
+  if (type == nullptr) return TONIX_ERR_FAILED;
+  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+    CPxlTag* found = profile.FindTag(target.sig);
+    if (found == nullptr) return TONIX_ERR_NO_TAG;
+    *type = found->GetType();
+    Lut lut;
+    if (int rc = Classify(*found, target, false, lut)) return rc;
+    const CPxlMBB* tag = lut.tag;
+    const CPxlCLUT* clut = tag->GetCLUT();
+    if (inputs != nullptr) *inputs = tag->InputChannels();
+    if (gridPoints != nullptr) {
+      for (int i = 0; i < tag->InputChannels() && i < CPxlCLUT::kMaxInputs; ++i) {
+        // lut8Type and lut16Type have one grid size for every input.
+        gridPoints[i] = clut == nullptr ? 0 : clut->GridPoint(lut.kind == kLutXtoY ? i : 0);
       }
-      if (totalGridPoints != nullptr) *totalGridPoints = clut == nullptr ? 0 : static_cast<int>(clut->NumPoints());
-      if (outputs != nullptr) *outputs = tag->OutputChannels();
-      return TONIX_OK;
-    });
+    }
+    if (totalGridPoints != nullptr) *totalGridPoints = clut == nullptr ? 0 : static_cast<int>(clut->NumPoints());
+    if (outputs != nullptr) *outputs = tag->OutputChannels();
+    return TONIX_OK;
   });
 }
 
-int TonixSetLutTagCLUTEntriesInLutType(int h, icTagSignature sig, icColorSpaceSignature space, double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = TagKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return SetClutSamples(h, sig, kind, space, nullptr, values);
+int TonixSetLutTagCLUTEntries(int h, TagTarget target, icColorSpaceSignature space, double* values) {
+  return SetClutSamples(h, target, space, nullptr, values);
+}
+
+int TonixSetLutTagCLUTEntry(int h, TagTarget target, icColorSpaceSignature space, int entry, double* values) {
+  return SetClutSamples(h, target, space, &entry, values);
+}
+
+int TonixGetLutTagCLUTEntries(int h, TagTarget target, TonixLutSpace from, icColorSpaceSignature* space,
+                              double* values) {
+  return GetClutSamples(h, target, from, nullptr, space, values);
+}
+
+int TonixGetLutTagCLUTEntry(int h, TagTarget target, TonixLutSpace from, int entry, icColorSpaceSignature* space,
+                            double* values) {
+  return GetClutSamples(h, target, from, &entry, space, values);
+}
+
+// A table of `count` entries into slot `channel` of a side: 256 entries for lut8Type, 2 to
+// 65535 for lut16Type (what its 16-bit entry count announces and its reader takes), as the
+// side's other tables allow (TonixCheckLutTable).
+int TonixSetLutTagChannel(int h, TagTarget target, LutXtoYCurve side, int channel, int count, double* values) {
+  return WithLutTable(h, target, [&](CPxlProfile& profile, CPxlTagLutTable& tag) -> int {
+    if (values == nullptr) return TONIX_ERR_FAILED;
+    const bool counted = tag.GetType() == icSigLut8Type ? count == static_cast<int>(CPxlTagLutTable::kLut8Entries)
+                                                        : count >= kMinLut16Entries && count <= kMaxLut16Entries;
+    if (!counted) return TONIX_ERR_VALUE;
+    if (channel < 0 || channel >= TableCount(tag, side)) return TONIX_ERR_INDEX;
+    if (int rc = TonixCheckLutTable(tag, side, channel, count, values)) return rc;
+    TonixPutLutTable(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, target.sig)), side, channel, count,
+                     values);
+    return TONIX_OK;
   });
 }
 
-int TonixSetLutTagCLUTEntryInLutType(int h, icTagSignature sig, icColorSpaceSignature space, int entry,
-                                     double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = TagKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return SetClutSamples(h, sig, kind, space, &entry, values);
+int TonixGetLutTagChannelSize(int h, TagTarget target, LutXtoYCurve side, int channel, int* count) {
+  return WithChannelTable(h, target, side, channel, count, [&](const CPxlTagCurve& table) -> int {
+    *count = static_cast<int>(table.GetSize());
+    return TONIX_OK;
   });
 }
 
-int TonixGetLutTagCLUTEntriesInLutType(int h, icTagSignature sig, TonixLutSpace from, icColorSpaceSignature* space,
-                                       double* values) {
-  return TonixGuard([&]() -> int {
-    icTagTypeSignature type = 0;
-    if (int rc = TagType(h, sig, &type)) return rc;
-    if (int rc = FetchSpace(h, from, space)) return rc;
-    LutKind kind;
-    if (!KindOf(type, kind)) return TONIX_ERR_NO_TAG;
-    return GetClutSamples(h, sig, kind, *space, nullptr, values);
+// `values` holds as many doubles as the table has entries.
+int TonixGetLutTagChannel(int h, TagTarget target, LutXtoYCurve side, int channel, double* values) {
+  return WithChannelTable(h, target, side, channel, values, [&](const CPxlTagCurve& table) -> int {
+    for (icUInt32Number i = 0; i < table.GetSize(); ++i) values[i] = static_cast<double>(table.GetData()[i]);
+    return TONIX_OK;
   });
 }
 
-int TonixGetLutTagCLUTEntryInLutType(int h, icTagSignature sig, TonixLutSpace from, int entry,
-                                     icColorSpaceSignature* space, double* values) {
-  return TonixGuard([&]() -> int {
-    icTagTypeSignature type = 0;
-    if (int rc = TagType(h, sig, &type)) return rc;
-    if (int rc = FetchSpace(h, from, space)) return rc;
-    LutKind kind;
-    if (!KindOf(type, kind)) return TONIX_ERR_NO_TAG;
-    return GetClutSamples(h, sig, kind, *space, &entry, values);
+int TonixGetLutTagChannelEntry(int h, TagTarget target, LutXtoYCurve side, int channel, int entry, double* value) {
+  return WithChannelTable(h, target, side, channel, value, [&](const CPxlTagCurve& table) -> int {
+    if (entry < 0 || static_cast<icUInt32Number>(entry) >= table.GetSize()) return TONIX_ERR_INDEX;
+    *value = static_cast<double>(table.GetData()[entry]);
+    return TONIX_OK;
   });
 }
 
-int TonixSetLutTagInputChannelInLutType(int h, icTagSignature sig, int channel, int count, double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return SetChannelTable(h, sig, kind, kInputTables, channel, count, values);
+int TonixSetLutTagMatrix(int h, TagTarget target, const double* matrix) {
+  return WithLutTable(h, target, [&](CPxlProfile& profile, CPxlTagLutTable&) -> int {
+    if (matrix == nullptr) return TONIX_ERR_FAILED;
+    if (int rc = TonixCheckLutMatrix(matrix, 9)) return rc;
+    TonixPutLutTableMatrix(*static_cast<CPxlTagLutTable*>(TonixEditLutTag(profile, target.sig)), matrix);
+    return TONIX_OK;
   });
 }
 
-int TonixSetLutTagOutputChannelInLutType(int h, icTagSignature sig, int channel, int count, double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return SetChannelTable(h, sig, kind, kOutputTables, channel, count, values);
+// The stored matrix: after a profile is read, what the file holds.
+int TonixGetLutTagMatrix(int h, TagTarget target, double* matrix) {
+  return WithLutTable(h, target, [&](CPxlProfile&, const CPxlTagLutTable& tag) -> int {
+    if (matrix == nullptr) return TONIX_ERR_FAILED;
+    for (int i = 0; i < 9; ++i) matrix[i] = static_cast<double>(icFtoD(tag.m_XYZMatrix[i]));
+    return TONIX_OK;
   });
 }
 
-int TonixGetLutTagNumInputChannelEntriesInLutType(int h, icTagSignature sig, int channel, int* count) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_NO_TAG)) return rc;
-    return GetChannelTableSize(h, sig, kind, kInputTables, channel, count);
-  });
-}
-
-int TonixGetLutTagNumOutputChannelEntriesInLutType(int h, icTagSignature sig, int channel, int* count) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_NO_TAG)) return rc;
-    return GetChannelTableSize(h, sig, kind, kOutputTables, channel, count);
-  });
-}
-
-int TonixGetLutTagInputChannelEntriesInLutType(int h, icTagSignature sig, int channel, double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return GetChannelTable(h, sig, kind, kInputTables, channel, values);
-  });
-}
-
-int TonixGetLutTagOutputChannelEntriesInLutType(int h, icTagSignature sig, int channel, double* values) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return GetChannelTable(h, sig, kind, kOutputTables, channel, values);
-  });
-}
-
-int TonixGetLutTagInputChannelEntryInLutType(int h, icTagSignature sig, int channel, int entry, double* value) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_NO_TAG)) return rc;
-    return GetChannelTableEntry(h, sig, kind, kInputTables, channel, entry, value);
-  });
-}
-
-int TonixGetLutTagOutputChannelEntryInLutType(int h, icTagSignature sig, int channel, int entry, double* value) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return GetChannelTableEntry(h, sig, kind, kOutputTables, channel, entry, value);
-  });
-}
-
-int TonixSetLutTagMatrixInLutType(int h, icTagSignature sig, const double* matrix) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_FAILED)) return rc;
-    return SetTableMatrix(h, sig, kind, matrix);
-  });
-}
-
-int TonixGetLutTagMatrixInLutType(int h, icTagSignature sig, double* matrix) {
-  return TonixGuard([&]() -> int {
-    LutKind kind;
-    if (int rc = LutTableKind(h, sig, kind, TONIX_ERR_NO_TAG)) return rc;
-    return GetTableMatrix(h, sig, kind, matrix);
-  });
-}
+}  // namespace tonix_api

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "api/registry.h"
+#include "api/text_out.h"
 #include "tags/dict.h"
 
+namespace tonix_api {
 namespace {
 
 using Units = std::vector<icUInt16Number>;
@@ -23,7 +25,8 @@ std::string ToUtf8(const icDictText& text) { return text ? icUnitsToUtf8(text->d
 // ---- Lookups shared by each getter and its size query ---------------------------------------
 //
 // A lookup `lookup(profile, text)` returns the getter's result code once the handle is resolved
-// and, on TONIX_OK, stores in `text` the bytes the getter writes before its final 0 byte.
+// and, on TONIX_OK, stores in `text` the bytes the getter writes before its final 0 byte
+// (TonixProfileText makes it a producer for the getters of text_out.h).
 
 auto NameAt(int index) {
   return [index](CPxlProfile& profile, std::string& text) -> int {
@@ -47,32 +50,6 @@ auto ValueOf(const char* name) {
     text = ToUtf8(entry->value);
     return TONIX_OK;
   };
-}
-
-// The getter: the lookup's text and a 0 byte into `buffer` of `size` bytes.
-template <class Lookup>
-int CopyText(int h, char* buffer, int size, Lookup lookup) {
-  if (buffer == nullptr || size < 0) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::string text;
-    if (int rc = lookup(profile, text)) return rc;
-    if (text.size() >= static_cast<size_t>(size)) return TONIX_ERR_SMALL_BUFFER;
-    std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return TONIX_OK;
-  });
-}
-
-// The size query: the bytes CopyText writes, 0 byte included.
-template <class Lookup>
-int MeasureText(int h, int* bytes, Lookup lookup) {
-  if (bytes == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::string text;
-    if (int rc = lookup(profile, text)) return rc;
-    if (text.size() >= static_cast<size_t>(INT_MAX)) return TONIX_ERR_FAILED;
-    *bytes = static_cast<int>(text.size() + 1);
-    return TONIX_OK;
-  });
 }
 
 // ---- Edits ----------------------------------------------------------------------------------
@@ -125,43 +102,46 @@ int DeleteEntry(CPxlProfile& profile, const char* name) {
 }
 
 }  // namespace
+}  // namespace tonix_api
 
 extern "C" {
 
 TONIX_API int TonixGetMetaCount(int h, int* count) {
   if (count == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
+  return tonix_api::WithProfile(h, [&](CPxlProfile& profile) -> int {
     CPxlTagDict* dict = nullptr;
-    if (int rc = TonixFindTagAs(profile, icSigMetadataTag, dict)) return rc;
+    if (int rc = tonix_api::TonixFindTagAs(profile, icSigMetadataTag, dict)) return rc;
     *count = static_cast<int>(dict->m_Entries.size());
     return TONIX_OK;
   });
 }
 
-TONIX_API int TonixGetMetaNameSize(int h, int index, int* bytes) { return MeasureText(h, bytes, NameAt(index)); }
+TONIX_API int TonixGetMetaNameSize(int h, int index, int* bytes) {
+  return tonix_api::TonixMeasureText(tonix_api::TonixProfileText(h, tonix_api::NameAt(index)), bytes);
+}
 
 TONIX_API int TonixGetMetaName(int h, int index, char* name, int size) {
-  return CopyText(h, name, size, NameAt(index));
+  return tonix_api::TonixCopyText(tonix_api::TonixProfileText(h, tonix_api::NameAt(index)), name, size);
 }
 
 TONIX_API int TonixGetMetaValueSize(int h, const char* name, int* bytes) {
   if (name == nullptr) return TONIX_ERR_FAILED;
-  return MeasureText(h, bytes, ValueOf(name));
+  return tonix_api::TonixMeasureText(tonix_api::TonixProfileText(h, tonix_api::ValueOf(name)), bytes);
 }
 
 TONIX_API int TonixGetMetaValue(int h, const char* name, char* value, int size) {
   if (name == nullptr) return TONIX_ERR_FAILED;
-  return CopyText(h, value, size, ValueOf(name));
+  return tonix_api::TonixCopyText(tonix_api::TonixProfileText(h, tonix_api::ValueOf(name)), value, size);
 }
 
 TONIX_API int TonixSetMetaValue(int h, const char* name, const char* value) {
   if (name == nullptr || value == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) { return SetValue(profile, name, value); });
+  return tonix_api::WithProfile(h, [&](CPxlProfile& profile) { return tonix_api::SetValue(profile, name, value); });
 }
 
 TONIX_API int TonixDeleteMetaEntry(int h, const char* name) {
   if (name == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) { return DeleteEntry(profile, name); });
+  return tonix_api::WithProfile(h, [&](CPxlProfile& profile) { return tonix_api::DeleteEntry(profile, name); });
 }
 
 }  // extern "C"

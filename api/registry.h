@@ -8,6 +8,10 @@
 #include "tonix.h"
 #include "core/profile.h"
 
+// Everything the exported functions share lives in this namespace: a reader tells an internal
+// helper from an exported function by the qualifier, whatever its name.
+namespace tonix_api {
+
 // A registered profile with the lock that serialises the calls on it. The registry holds one
 // reference; every call working on the profile holds another, so a profile closed while a
 // call on another thread uses it lives until that call ends. The lock is recursive: the
@@ -64,21 +68,27 @@ int WithProfile(int h, Body&& body) noexcept {
   });
 }
 
-// The tag under `sig` if it is of class `Tag` and carries its type signature, else null.
+// `found` (may be null) if it is of class `Tag` and carries its type signature, else null.
 template <class Tag>
-Tag* TonixFindTag(CPxlProfile& profile, icTagSignature sig) {
-  CPxlTag* found = profile.FindTag(sig);
+Tag* TonixTagAs(CPxlTag* found) {
   if (found == nullptr || found->GetType() != Tag::kType) return nullptr;
   return dynamic_cast<Tag*>(found);
 }
 
-// The tag under `sig` as class `Tag` into `tag`: TONIX_OK, TONIX_ERR_NO_TAG when there is no
-// tag, TONIX_ERR_TAG_TYPE when it is of another type.
+// The tag under `sig` if it is of class `Tag` and carries its type signature, else null.
 template <class Tag>
-int TonixFindTagAs(CPxlProfile& profile, icTagSignature sig, Tag*& tag) {
-  if (profile.FindTag(sig) == nullptr) return TONIX_ERR_NO_TAG;
-  tag = TonixFindTag<Tag>(profile, sig);
-  return tag != nullptr ? TONIX_OK : TONIX_ERR_TAG_TYPE;
+Tag* TonixFindTag(CPxlProfile& profile, icTagSignature sig) {
+  return TonixTagAs<Tag>(profile.FindTag(sig));
+}
+
+// The tag under `sig` as class `Tag` into `tag`, found once: TONIX_OK, TONIX_ERR_NO_TAG when
+// there is no tag, `wrongType` when it is of another type.
+template <class Tag>
+int TonixFindTagAs(CPxlProfile& profile, icTagSignature sig, Tag*& tag, int wrongType = TONIX_ERR_TAG_TYPE) {
+  CPxlTag* found = profile.FindTag(sig);
+  if (found == nullptr) return TONIX_ERR_NO_TAG;
+  tag = TonixTagAs<Tag>(found);
+  return tag != nullptr ? TONIX_OK : wrongType;
 }
 
 // The same tag, made the signature's own for an edit in place: when other signatures share
@@ -99,3 +109,5 @@ inline int TonixReplaceTag(CPxlProfile& profile, icTagSignature sig, std::unique
   tag.release();
   return TONIX_OK;
 }
+
+}  // namespace tonix_api

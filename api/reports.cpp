@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "api/registry.h"
+#include "api/text_out.h"
 #include "check/profile_check.h"
 #include "core/validate.h"
+
+using namespace tonix_api;
 
 namespace {
 
@@ -30,27 +33,14 @@ thread_local std::string t_writeFailure;
 
 template <class Produce>
 int CopyReport(Produce&& produce, char* out, int size, int* worst) {
-  if (out == nullptr || size < 0) return TONIX_ERR_FAILED;
-  return TonixGuard([&]() -> int {
-    std::string text;
-    if (int rc = produce(text)) return rc;
-    if (text.size() >= static_cast<size_t>(size)) return TONIX_ERR_SMALL_BUFFER;
-    std::memcpy(out, text.c_str(), text.size() + 1);
+  return TonixCopyText(produce, out, size, [&](const std::string& text) {
     if (worst != nullptr) *worst = static_cast<int>(icWorstFinding(text));
-    return TONIX_OK;
   });
 }
 
 template <class Produce>
 int MeasureReport(Produce&& produce, int* bytes) {
-  if (bytes == nullptr) return TONIX_ERR_FAILED;
-  return TonixGuard([&]() -> int {
-    std::string text;
-    if (int rc = produce(text)) return rc;
-    if (text.size() >= static_cast<size_t>(INT_MAX)) return TONIX_ERR_FAILED;
-    *bytes = static_cast<int>(text.size() + 1);
-    return TONIX_OK;
-  });
+  return TonixMeasureText(produce, bytes);
 }
 
 // The profile under `h` is laid out as it would be saved now (which sets its size field and
@@ -107,13 +97,13 @@ auto WriteFailure() {
 
 }  // namespace
 
-void TonixNoteWriteFailure(const std::string& why) { t_writeFailure = why; }
+void tonix_api::TonixNoteWriteFailure(const std::string& why) { t_writeFailure = why; }
 
-void TonixNoteReadFailure(const icReadFailure& failure) { t_readFailure = icReadFailureText(failure); }
+void tonix_api::TonixNoteReadFailure(const icReadFailure& failure) { t_readFailure = icReadFailureText(failure); }
 
-void TonixNoteFailure(const std::string& why) { t_readFailure = why; }
+void tonix_api::TonixNoteFailure(const std::string& why) { t_readFailure = why; }
 
-void TonixClearFailure() { t_readFailure.clear(); }
+void tonix_api::TonixClearFailure() { t_readFailure.clear(); }
 
 extern "C" {
 

@@ -6,6 +6,8 @@
 
 #include "core/profile.h"
 
+namespace tonix_api {
+
 // Records that the last TonixCreateWithBytes or TonixOpen of this thread failed, and why.
 void TonixNoteReadFailure(const icReadFailure& failure);
 void TonixNoteFailure(const std::string& why);
@@ -15,3 +17,5 @@ void TonixClearFailure();
 // Records the outcome of a save or serialisation of this thread: `why` is empty after one
 // that succeeded.
 void TonixNoteWriteFailure(const std::string& why);
+
+}  // namespace tonix_api

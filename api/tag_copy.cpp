@@ -6,6 +6,7 @@
 #include "api/registry.h"
 #include "core/signatures.h"
 
+namespace tonix_api {
 namespace {
 
 // True when a tag of `type` may stand under `sig` in a profile of `version` (the header's
@@ -42,24 +43,26 @@ int CopyBetween(CPxlProfile& source, icTagSignature fromSig, CPxlProfile& target
 }
 
 }  // namespace
+}  // namespace tonix_api
 
 extern "C" {
 
 // Both profiles are held for the whole call, locked together so that two copies in opposite
 // directions on other threads cannot wait on each other.
 TONIX_API int TonixCopyTag(int from, int fromSig, int to, int toSig) {
-  return TonixGuard([&]() -> int {
-    std::shared_ptr<TonixEntry> source = TonixFindEntry(from), target = TonixFindEntry(to);
+  return tonix_api::TonixGuard([&]() -> int {
+    std::shared_ptr<tonix_api::TonixEntry> source = tonix_api::TonixFindEntry(from);
+    std::shared_ptr<tonix_api::TonixEntry> target = tonix_api::TonixFindEntry(to);
     if (!source || !target) return TONIX_ERR_HANDLE;
     const auto sigFrom = static_cast<icTagSignature>(fromSig), sigTo = static_cast<icTagSignature>(toSig);
     if (source == target) {
       std::lock_guard<std::recursive_mutex> held(source->lock);
       if (!source->profile) return TONIX_ERR_HANDLE;
-      return CopyBetween(*source->profile, sigFrom, *source->profile, sigTo);
+      return tonix_api::CopyBetween(*source->profile, sigFrom, *source->profile, sigTo);
     }
     std::scoped_lock held(source->lock, target->lock);
     if (!source->profile || !target->profile) return TONIX_ERR_HANDLE;
-    return CopyBetween(*source->profile, sigFrom, *target->profile, sigTo);
+    return tonix_api::CopyBetween(*source->profile, sigFrom, *target->profile, sigTo);
   });
 }
 

@@ -8,7 +8,7 @@ namespace {
 // for want of memory; if one does, the profile is closed again and its code returned, so the
 // caller gets a complete profile or none.
 int CreateVelaProfile(int* handle, bool version4) {
-  return TonixGuard([&]() -> int {
+  return tonix_api::TonixGuard([&]() -> int {
     if (handle == nullptr) return TONIX_ERR_FAILED;
     int h = 0;
     int created = TonixCreate(&h);

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "api/registry.h"
+#include "api/text_out.h"
 #include "tags/multi_localized_unicode.h"
 #include "tags/text.h"
 #include "tags/text_description.h"
 
+namespace tonix_api {
 namespace {
 
 // `text` as UTF-16 code units (without terminator). Text that is not valid UTF-8 is taken
@@ -29,16 +31,16 @@ std::vector<icUInt16Number> Utf8ToUnits(const char* text) {
 // ---- Lookups shared by each getter and its size query ---------------------------------------
 //
 // A lookup `lookup(profile, text)` returns the getter's result code once the handle is
-// resolved and, on TONIX_OK with a non-null `text`, stores there the bytes the getter writes
-// before its final 0 byte. The getter copies exactly that; the size query measures it.
+// resolved and, on TONIX_OK, stores in `text` the bytes the getter writes before its final 0
+// byte (TonixProfileText makes it a producer for the getters of text_out.h).
 
 // The text of textType or the ASCII part of textDescriptionType under `sig`.
 template <class Tag>
 auto PlainText(icTagSignature sig) {
-  return [sig](CPxlProfile& profile, std::string* text) -> int {
+  return [sig](CPxlProfile& profile, std::string& text) -> int {
     Tag* tag = nullptr;
     if (int rc = TonixFindTagAs(profile, sig, tag)) return rc;
-    if (text != nullptr) *text = tag->GetText();
+    text = tag->GetText();
     return TONIX_OK;
   };
 }
@@ -50,25 +52,25 @@ CPxlTagMultiLocalizedUnicode* FindMluc(CPxlProfile& profile, icTagSignature sig)
 
 // The first record with both codes.
 auto MlucTextByLang(icTagSignature sig, icUInt16Number language, icUInt16Number country) {
-  return [=](CPxlProfile& profile, std::string* text) -> int {
+  return [=](CPxlProfile& profile, std::string& text) -> int {
     CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
     const CPxlLocalizedUnicode* record = tag != nullptr ? tag->Find(language, country) : nullptr;
     if (record == nullptr) return TONIX_ERR_NO_TAG;
-    if (text != nullptr) *text = record->GetUtf8();
+    text = record->GetUtf8();
     return TONIX_OK;
   };
 }
 
 // The record at `index` (0 = first); its codes go to the non-null code outputs.
 auto MlucTextByIndex(icTagSignature sig, int index, icUInt16Number* language, icUInt16Number* country) {
-  return [=](CPxlProfile& profile, std::string* text) -> int {
+  return [=](CPxlProfile& profile, std::string& text) -> int {
     CPxlTagMultiLocalizedUnicode* tag = FindMluc(profile, sig);
     if (tag == nullptr) return TONIX_ERR_NO_TAG;
     if (index < 0 || static_cast<size_t>(index) >= tag->m_Strings.size()) return TONIX_ERR_NO_TAG;
     const CPxlLocalizedUnicode& record = *std::next(tag->m_Strings.begin(), index);
     if (language != nullptr) *language = record.m_nLanguageCode;
     if (country != nullptr) *country = record.m_nCountryCode;
-    if (text != nullptr) *text = record.GetUtf8();
+    text = record.GetUtf8();
     return TONIX_OK;
   };
 }
@@ -76,25 +78,13 @@ auto MlucTextByIndex(icTagSignature sig, int index, icUInt16Number* language, ic
 // The getter: the lookup's text and a 0 byte into `buffer`; a null buffer receives nothing.
 template <class Lookup>
 int WriteText(int h, char* buffer, Lookup lookup) {
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::string text;
-    int rc = lookup(profile, buffer != nullptr ? &text : nullptr);
-    if (rc == TONIX_OK && buffer != nullptr) std::memcpy(buffer, text.c_str(), text.size() + 1);
-    return rc;
-  });
+  return TonixWriteText(TonixProfileText(h, lookup), buffer);
 }
 
 // The size query: the bytes WriteText writes, 0 byte included.
 template <class Lookup>
 int MeasureText(int h, int* bytes, Lookup lookup) {
-  if (bytes == nullptr) return TONIX_ERR_FAILED;
-  return WithProfile(h, [&](CPxlProfile& profile) -> int {
-    std::string text;
-    if (int rc = lookup(profile, &text)) return rc;
-    if (text.size() >= static_cast<size_t>(INT_MAX)) return TONIX_ERR_FAILED;
-    *bytes = static_cast<int>(text.size() + 1);
-    return TONIX_OK;
-  });
+  return TonixMeasureText(TonixProfileText(h, lookup), bytes);
 }
 
 // ---- Setters and getters by signature ----------------------------------------------------
@@ -210,6 +200,7 @@ int TonixDeleteMultiLocalizedUnicodeType(int h, icTagSignature sig, icUInt16Numb
 }
 
 }  // namespace
+}  // namespace tonix_api
 
 extern "C" {
 
@@ -219,10 +210,10 @@ extern "C" {
   X(CPRT, icSigCopyrightTag, TextType) \
   X(DESC, icSigProfileDescriptionTag, TextDescType)
 
-#define TONIX_DEFINE_V2_TEXT(Word, sig, Type)                                                           \
-  TONIX_API int TonixV2Set##Word##tag(int h, const char* text) { return TonixSet##Type(h, sig, text); } \
-  TONIX_API int TonixV2Get##Word##tag(int h, char* buffer) { return TonixGet##Type(h, sig, buffer); }   \
-  TONIX_API int TonixV2Get##Word##tagSize(int h, int* bytes) { return TonixGet##Type##Size(h, sig, bytes); }
+#define TONIX_DEFINE_V2_TEXT(Word, sig, Type)                                                                      \
+  TONIX_API int TonixV2Set##Word##tag(int h, const char* text) { return tonix_api::TonixSet##Type(h, sig, text); } \
+  TONIX_API int TonixV2Get##Word##tag(int h, char* buffer) { return tonix_api::TonixGet##Type(h, sig, buffer); }   \
+  TONIX_API int TonixV2Get##Word##tagSize(int h, int* bytes) { return tonix_api::TonixGet##Type##Size(h, sig, bytes); }
 TONIX_V2_TEXTS(TONIX_DEFINE_V2_TEXT)
 #undef TONIX_DEFINE_V2_TEXT
 
@@ -234,17 +225,17 @@ TONIX_V2_TEXTS(TONIX_DEFINE_V2_TEXT)
 
 #define TONIX_DEFINE_MLUC_TEXT(Prefix, Word, sig)                                                             \
   TONIX_API int Tonix##Prefix##Set##Word##tag(int h, uint16_t language, uint16_t country, const char* text) { \
-    return TonixSetMultiLocalizedUnicodeType(h, sig, language, country, text);                                \
+    return tonix_api::TonixSetMultiLocalizedUnicodeType(h, sig, language, country, text);                     \
   }                                                                                                           \
   TONIX_API int Tonix##Prefix##Get##Word##tagByIndex(int h, int index, uint16_t* language, uint16_t* country, \
                                                      char* buffer) {                                          \
-    return TonixGetMultiLocalizedUnicodeTypeByIndex(h, sig, index, language, country, buffer);                \
+    return tonix_api::TonixGetMultiLocalizedUnicodeTypeByIndex(h, sig, index, language, country, buffer);     \
   }                                                                                                           \
   TONIX_API int Tonix##Prefix##Get##Word##tagSizeByIndex(int h, int index, int* bytes) {                      \
-    return TonixGetMultiLocalizedUnicodeTypeSizeByIndex(h, sig, index, bytes);                                \
+    return tonix_api::TonixGetMultiLocalizedUnicodeTypeSizeByIndex(h, sig, index, bytes);                     \
   }                                                                                                           \
   TONIX_API int Tonix##Prefix##GetNum##Word##tag(int h, int* count) {                                         \
-    return TonixGetNumTextInMultiLocalizedUnicodeType(h, sig, count);                                         \
+    return tonix_api::TonixGetNumTextInMultiLocalizedUnicodeType(h, sig, count);                              \
   }
 TONIX_MLUC_TEXTS(TONIX_DEFINE_MLUC_TEXT)
 #undef TONIX_DEFINE_MLUC_TEXT
@@ -256,13 +247,13 @@ TONIX_MLUC_TEXTS(TONIX_DEFINE_MLUC_TEXT)
 
 #define TONIX_DEFINE_V4_TEXT(Word, sig)                                                                   \
   TONIX_API int TonixV4Get##Word##tagByLang(int h, uint16_t language, uint16_t country, char* buffer) {   \
-    return TonixGetMultiLocalizedUnicodeTypeByLang(h, sig, language, country, buffer);                    \
+    return tonix_api::TonixGetMultiLocalizedUnicodeTypeByLang(h, sig, language, country, buffer);         \
   }                                                                                                       \
   TONIX_API int TonixV4Get##Word##tagSizeByLang(int h, uint16_t language, uint16_t country, int* bytes) { \
-    return TonixGetMultiLocalizedUnicodeTypeSizeByLang(h, sig, language, country, bytes);                 \
+    return tonix_api::TonixGetMultiLocalizedUnicodeTypeSizeByLang(h, sig, language, country, bytes);      \
   }                                                                                                       \
   TONIX_API int TonixV4Delete##Word##tag(int h, uint16_t language, uint16_t country) {                    \
-    return TonixDeleteMultiLocalizedUnicodeType(h, sig, language, country);                               \
+    return tonix_api::TonixDeleteMultiLocalizedUnicodeType(h, sig, language, country);                    \
   }
 TONIX_V4_TEXTS(TONIX_DEFINE_V4_TEXT)
 #undef TONIX_DEFINE_V4_TEXT

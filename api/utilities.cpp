@@ -8,6 +8,7 @@
 #include "core/tag.h"
 #include "core/version.h"
 
+namespace tonix_api {
 namespace {
 
 constexpr char kCopyright[] =
@@ -60,6 +61,20 @@ class CAT {
   float m_matrix[9];
 };
 
+// The four-character text of `sig` into `text` (not null): at most four characters, zero
+// bytes filling the rest after a shorter text.
+char* SigText(int sig, char* text) {
+  char converted[10];
+  icGetSigStr(converted, static_cast<icUInt32Number>(sig));
+  bool ended = false;
+  for (int i = 0; i < 4; ++i) {
+    ended = ended || converted[i] == 0;
+    text[i] = ended ? 0 : converted[i];
+  }
+  text[4] = 0;
+  return text;
+}
+
 // The name that `lookup` of the tag factory gives `sig`, or without one the four-character
 // text of `sig`, into `text`.
 char* NameOrSig(const char* (CPxlTagCreator::*lookup)(icSignature), int sig, char* text) {
@@ -69,12 +84,13 @@ char* NameOrSig(const char* (CPxlTagCreator::*lookup)(icSignature), int sig, cha
     name = (CPxlTagCreator::GetInstance()->*lookup)(static_cast<icSignature>(sig));
   } catch (...) {  // the factory could not be created: answer with the plain text
   }
-  if (name == nullptr) return TonixSigToStr(sig, text);
+  if (name == nullptr) return SigText(sig, text);
   std::strcpy(text, name);
   return text;
 }
 
 }  // namespace
+}  // namespace tonix_api
 
 extern "C" {
 
@@ -86,24 +102,15 @@ TONIX_API uint32_t TonixStrToSig(const char* text) {
 
 TONIX_API char* TonixSigToStr(int sig, char* text) {
   if (text == nullptr) return nullptr;
-  char converted[10];
-  icGetSigStr(converted, static_cast<icUInt32Number>(sig));
-  // At most four characters; zero bytes fill the rest after a shorter text.
-  bool ended = false;
-  for (int i = 0; i < 4; ++i) {
-    ended = ended || converted[i] == 0;
-    text[i] = ended ? 0 : converted[i];
-  }
-  text[4] = 0;
-  return text;
+  return tonix_api::SigText(sig, text);
 }
 
 TONIX_API char* TonixGetTagSigStr(int sig, char* text) {
-  return NameOrSig(&CPxlTagCreator::DoGetTagSigName, sig, text);
+  return tonix_api::NameOrSig(&CPxlTagCreator::DoGetTagSigName, sig, text);
 }
 
 TONIX_API char* TonixGetTagTypeStr(int type, char* text) {
-  return NameOrSig(&CPxlTagCreator::DoGetTagTypeSigName, type, text);
+  return tonix_api::NameOrSig(&CPxlTagCreator::DoGetTagTypeSigName, type, text);
 }
 
 TONIX_API unsigned short TonixStrToUINT16(const char* text) {
@@ -128,15 +135,15 @@ TONIX_API char* TonixUINT16ToStr(int code, char* text) {
 
 TONIX_API char* TonixGetPxlCopyright(char* text) {
   if (text == nullptr) return nullptr;
-  std::memcpy(text, kCopyright, sizeof(kCopyright));
+  std::memcpy(text, tonix_api::kCopyright, sizeof(tonix_api::kCopyright));
   return text;
 }
 
 TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, double* z, double mx, double my,
                                                      double mz, double bx, double by, double bz, double wx,
                                                      double wy, double wz) {
-  return TonixGuard([&] {
-    CAT cat(wx, wy, wz);
+  return tonix_api::TonixGuard([&] {
+    tonix_api::CAT cat(wx, wy, wz);
     float luminance = icNarrowToFloat(wy);
     float relative[3] = {(icNarrowToFloat(mx) - icNarrowToFloat(bx)) / luminance,
                          (icNarrowToFloat(my) - icNarrowToFloat(by)) / luminance,
@@ -152,9 +159,9 @@ TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, doubl
 }
 
 TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz) {
-  return TonixGuard([&]() -> int {
+  return tonix_api::TonixGuard([&]() -> int {
     if (matrix == nullptr) return TONIX_ERR_FAILED;
-    CAT cat(wx, wy, wz);
+    tonix_api::CAT cat(wx, wy, wz);
     for (int i = 0; i < 9; ++i) matrix[i] = cat.Matrix()[i];
     return TONIX_OK;
   });

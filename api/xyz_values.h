@@ -4,6 +4,10 @@
 
 #include "core/types.h"
 
+namespace tonix_api {
+
 // TONIX_OK when the setters of the XYZType tag under `sig` accept (x, y, z): finite values, and
 // for every tag but the luminance tag X and Z in [-1, 2] and Y in [0, 1]; else TONIX_ERR_VALUE.
 int TonixCheckXYZ(icTagSignature sig, double x, double y, double z);
+
+}  // namespace tonix_api

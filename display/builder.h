@@ -41,7 +41,7 @@ int TonixExtGuard(Body&& body) noexcept {
 template <class Body>
 int TonixExtGuard(int profile, Body&& body) noexcept {
   return TonixExtGuard([&] {
-    const TonixProfileLock held(profile);
+    const tonix_api::TonixProfileLock held(profile);
     body();
   });
 }
@@ -68,7 +68,7 @@ class TagWrites {
   void Commit() const {
     // Held for the whole call, so that no other thread's call comes between the checks and
     // the writes or sees some of the writes made.
-    const TonixProfileLock held(m_profile);
+    const tonix_api::TonixProfileLock held(m_profile);
     for (size_t i = 0; i < m_steps.size(); ++i) {
       if (m_steps[i].check) throw_proferror(m_steps[i].check());
       if (i == 0) {

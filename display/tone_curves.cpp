@@ -189,16 +189,16 @@ void AddCurveWrites(TagWrites& writes, const CurvePlan plans[3]) {
         const int count = static_cast<int>(plan.table.size());
         writes.Add(
             [&curves, &plan, count](int profile) { return curves.setEntries(profile, count, plan.table.data()); },
-            [&plan, count] { return TonixCheckCurveValues(count, plan.table.data()); });
+            [&plan, count] { return tonix_api::TonixCheckCurveValues(count, plan.table.data()); });
         break;
       }
       case TONIX_EXT_TRC_PARAMETRIC:
         writes.Add([&curves, &plan](int profile) { return curves.setParam(profile, plan.funcType, plan.params); },
-                   [&plan] { return TonixCheckCurveParams(plan.funcType, plan.params); });
+                   [&plan] { return tonix_api::TonixCheckCurveParams(plan.funcType, plan.params); });
         break;
       case TONIX_EXT_TRC_GAMMA:
         writes.Add([&curves, &plan](int profile) { return curves.setGamma(profile, plan.gamma); },
-                   [&plan] { return TonixCheckCurveValues(1, &plan.gamma); });
+                   [&plan] { return tonix_api::TonixCheckCurveValues(1, &plan.gamma); });
         break;
       default:
         throw_proferror(TONIX_ERR_VALUE);

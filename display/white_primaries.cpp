@@ -80,7 +80,8 @@ colour CalcSrcXYZ(ColorName channel, const matrixtmp& r, const matrixtmp& g, con
 // A write of the XYZType tag `sig` through `set`, checked as that setter checks its values.
 void AddXYZWrite(TagWrites& writes, icTagSignature sig, int (*set)(int, double, double, double), double x, double y,
                  double z) {
-  writes.Add([=](int profile) { return set(profile, x, y, z); }, [=] { return TonixCheckXYZ(sig, x, y, z); });
+  writes.Add([=](int profile) { return set(profile, x, y, z); },
+             [=] { return tonix_api::TonixCheckXYZ(sig, x, y, z); });
 }
 
 // The colorant tags of red, green and blue, with their setters.

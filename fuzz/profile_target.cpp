@@ -7,6 +7,9 @@
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
+using tonix_api::TonixLutFunctions;
+using tonix_api::TonixLutFunctionTable;
+
 namespace {
 
 using tonix_fuzz::Fail;

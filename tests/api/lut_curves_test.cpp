@@ -13,6 +13,9 @@
 #include "api/api_test_util.h"
 #include "api/lut_function_table.h"
 
+using tonix_api::TonixLutFunctions;
+using tonix_api::TonixLutFunctionTable;
+
 namespace tonix_test {
 namespace {
 

@@ -24,7 +24,7 @@ struct Block {
 
 Block TagBlock() {
   std::string text;
-#define TONIX_PROTOTYPE(W, sig, Verb, Tail, params, args, internal) text += Prototype("Tonix" #Verb #W #Tail, #params);
+#define TONIX_PROTOTYPE(W, sig, Verb, Tail, params, args, fn, wrong) text += Prototype("Tonix" #Verb #W #Tail, #params);
 #define TONIX_WORD(W, sig, ws) TONIX_LUT_TAG_OPERATIONS(TONIX_PROTOTYPE, W, sig, ws)
   TONIX_LUT_WORDS(TONIX_WORD)
 #undef TONIX_WORD

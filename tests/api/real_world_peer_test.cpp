@@ -26,6 +26,9 @@
 #include "api/lut_function_table.h"
 #include "example_display.h"
 
+using tonix_api::TonixLutFunctions;
+using tonix_api::TonixLutFunctionTable;
+
 namespace tonix_test {
 namespace {
 

@@ -19,6 +19,9 @@
 #include "api/corpus.h"
 #include "api/lut_function_table.h"
 
+using tonix_api::TonixLutFunctions;
+using tonix_api::TonixLutFunctionTable;
+
 namespace tonix_test {
 namespace {
 
