@@ -12,15 +12,23 @@
 #include "api/registry.h"
 #include "tonix.h"
 
+// The builder's own helpers that carry the exported prefix live in this namespace, so that a
+// reader tells them from exported functions by the qualifier.
+namespace tonix_display {
+
 // A failure inside the builder: the TonixError code of the first failing step.
 struct TonixExtError {
   int code;
 };
 
+}  // namespace tonix_display
+
 // Raises any result other than TONIX_OK.
 inline void throw_proferror(int code) {
-  if (code != TONIX_OK) throw TonixExtError{code};
+  if (code != TONIX_OK) throw tonix_display::TonixExtError{code};
 }
+
+namespace tonix_display {
 
 // Runs a builder body so that nothing escapes: a raised code is returned, any other exception
 // (allocation failure) becomes TONIX_ERR_FAILED, and a body that returns gives TONIX_OK.
@@ -45,6 +53,8 @@ int TonixExtGuard(int profile, Body&& body) noexcept {
     body();
   });
 }
+
+}  // namespace tonix_display
 
 // Channel numbers; per-channel loops run red, green, blue.
 enum ColorName { kRed = 1, kGreen = 2, kBlue = 3 };
@@ -121,8 +131,10 @@ void PlanTRC(CurvePlan plans[3], const TRC& red, const TRC& green, const TRC& bl
              double blBlue);
 void AddCurveWrites(TagWrites& writes, const CurvePlan plans[3]);
 
+namespace tonix_display {
 template <class TRC>
 void TonixExtGetTRCImpl(int profile, TRC* red, TRC* green, TRC* blue);
+}  // namespace tonix_display
 // A curve record's output for an input x in [0, 1].
 template <class TRC>
 double GetTRCOutputTone(const TRC& trc, double x);

@@ -32,7 +32,7 @@ template <class Data>
 void GetDisplayDataImpl(int profile, Data* data) {
   if (data == nullptr) throw_proferror(TONIX_ERR_FAILED);
   std::unique_ptr<Data> local(new Data());
-  TonixExtGetTRCImpl(profile, &local->redTRC, &local->greenTRC, &local->blueTRC);
+  tonix_display::TonixExtGetTRCImpl(profile, &local->redTRC, &local->greenTRC, &local->blueTRC);
   double tR = GetTRCOutputTone(local->redTRC, 0.0);
   double tG = GetTRCOutputTone(local->greenTRC, 0.0);
   double tB = GetTRCOutputTone(local->blueTRC, 0.0);
@@ -76,22 +76,22 @@ TONIX_API void TonixExtCalcBlackLevel(double* bR, double* bG, double* bB, double
 
 TONIX_API int TonixExtSetDisplayData(int profile, TonixExtDisplayData data, TonixExtBlackLevelReflection colorants,
                                      TonixExtBlackLevelReflection curves) {
-  return TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
+  return tonix_display::TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
 }
 
 TONIX_API int TonixExtGetDisplayData(int profile, TonixExtDisplayData* data) {
-  return TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
+  return tonix_display::TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
 }
 
 TONIX_API int TonixExtGetDisplayData10bit(int profile, TonixExtDisplayData10bit* data) {
-  return TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
+  return tonix_display::TonixExtGuard(profile, [&] { GetDisplayDataImpl(profile, data); });
 }
 
 TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description, const char* copyright,
                                            TonixExtBlackLevelReflection colorants, TonixExtBlackLevelReflection curves,
                                            TonixExtDisplayData data) {
   int handle = 0;
-  int result = TonixExtGuard([&] {
+  int result = tonix_display::TonixExtGuard([&] {
     throw_proferror(TonixCreate(&handle));
     SetDescImpl(handle, version, description, copyright);
     SetHeaderImpl(handle);
@@ -107,5 +107,5 @@ TONIX_API int TonixExtCreateDisplayProfile(int version, const char* description,
 
 TONIX_API int TonixExtSetDisplayData10bit(int profile, TonixExtDisplayData10bit data,
                                           TonixExtBlackLevelReflection colorants, TonixExtBlackLevelReflection curves) {
-  return TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
+  return tonix_display::TonixExtGuard(profile, [&] { SetDisplayDataImpl(profile, data, colorants, curves); });
 }

@@ -64,11 +64,11 @@ void SetDescImpl(int profile, int version, const char* description, const char* 
 extern "C" {
 
 TONIX_API int TonixExtSetHeader(int profile) {
-  return TonixExtGuard(profile, [&] { SetHeaderImpl(profile); });
+  return tonix_display::TonixExtGuard(profile, [&] { SetHeaderImpl(profile); });
 }
 
 TONIX_API int TonixExtSetDesc(int profile, int version, const char* description, const char* copyright) {
-  return TonixExtGuard(profile, [&] { SetDescImpl(profile, version, description, copyright); });
+  return tonix_display::TonixExtGuard(profile, [&] { SetDescImpl(profile, version, description, copyright); });
 }
 
 }  // extern "C"

@@ -207,7 +207,7 @@ void AddCurveWrites(TagWrites& writes, const CurvePlan plans[3]) {
 }
 
 template <class TRC>
-void TonixExtGetTRCImpl(int profile, TRC* red, TRC* green, TRC* blue) {
+void tonix_display::TonixExtGetTRCImpl(int profile, TRC* red, TRC* green, TRC* blue) {
   TRC* records[3] = {red, green, blue};
   for (TRC* record : records) {
     if (record == nullptr) throw_proferror(TONIX_ERR_FAILED);
@@ -259,8 +259,8 @@ double GetTRCOutputTone(const TRC& trc, double x) {
 template void PlanTRC(CurvePlan[3], const TonixExtTRC&, const TonixExtTRC&, const TonixExtTRC&, double, double, double);
 template void PlanTRC(CurvePlan[3], const TonixExtTRC10bit&, const TonixExtTRC10bit&, const TonixExtTRC10bit&, double,
                       double, double);
-template void TonixExtGetTRCImpl(int, TonixExtTRC*, TonixExtTRC*, TonixExtTRC*);
-template void TonixExtGetTRCImpl(int, TonixExtTRC10bit*, TonixExtTRC10bit*, TonixExtTRC10bit*);
+template void tonix_display::TonixExtGetTRCImpl(int, TonixExtTRC*, TonixExtTRC*, TonixExtTRC*);
+template void tonix_display::TonixExtGetTRCImpl(int, TonixExtTRC10bit*, TonixExtTRC10bit*, TonixExtTRC10bit*);
 template double GetTRCOutputTone(const TonixExtTRC&, double);
 template double GetTRCOutputTone(const TonixExtTRC10bit&, double);
 
@@ -269,7 +269,7 @@ namespace {
 template <class TRC>
 int SetTRC(int profile, const TRC& red, const TRC& green, const TRC& blue, double blRed, double blGreen,
            double blBlue) {
-  return TonixExtGuard([&] {
+  return tonix_display::TonixExtGuard([&] {
     CurvePlan plans[3];
     PlanTRC(plans, red, green, blue, blRed, blGreen, blBlue);
     TagWrites writes(profile);
@@ -295,9 +295,9 @@ TONIX_API int TonixExtSetTRC10bit(int profile, TonixExtTRC10bit red, TonixExtTRC
 }
 
 TONIX_API int TonixExtGetTRC(int profile, TonixExtTRC* red, TonixExtTRC* green, TonixExtTRC* blue) {
-  return TonixExtGuard(profile, [&] { TonixExtGetTRCImpl(profile, red, green, blue); });
+  return tonix_display::TonixExtGuard(profile, [&] { tonix_display::TonixExtGetTRCImpl(profile, red, green, blue); });
 }
 
 TONIX_API int TonixExtGetTRC10bit(int profile, TonixExtTRC10bit* red, TonixExtTRC10bit* green, TonixExtTRC10bit* blue) {
-  return TonixExtGuard(profile, [&] { TonixExtGetTRCImpl(profile, red, green, blue); });
+  return tonix_display::TonixExtGuard(profile, [&] { tonix_display::TonixExtGetTRCImpl(profile, red, green, blue); });
 }

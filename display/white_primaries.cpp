@@ -204,7 +204,7 @@ void GetRGBImpl(int profile, double tR, double tG, double tB, colour* red, colou
 extern "C" {
 
 TONIX_API int TonixExtSetWhite(int profile, double luminance, colour white) {
-  return TonixExtGuard([&] {
+  return tonix_display::TonixExtGuard([&] {
     const WhitePlan plan = PlanWhite(luminance, white);
     TagWrites writes(profile);
     AddWhiteWrites(writes, plan);
@@ -214,7 +214,7 @@ TONIX_API int TonixExtSetWhite(int profile, double luminance, colour white) {
 
 TONIX_API int TonixExtSetRGB(int profile, unsigned char blackLevel, colour red, colour green, colour blue, colour white,
                              colour black) {
-  return TonixExtGuard([&] {
+  return tonix_display::TonixExtGuard([&] {
     const ColorantPlan plan = PlanRGB(blackLevel != 0, red, green, blue, white, black);
     TagWrites writes(profile);
     AddColorantWrites(writes, plan);
@@ -225,9 +225,9 @@ TONIX_API int TonixExtSetRGB(int profile, unsigned char blackLevel, colour red, 
 }  // extern "C"
 
 TONIX_API int TonixExtGetWhite(int profile, colour* white, double* luminance) {
-  return TonixExtGuard(profile, [&] { GetWhiteImpl(profile, white, luminance); });
+  return tonix_display::TonixExtGuard(profile, [&] { GetWhiteImpl(profile, white, luminance); });
 }
 
 TONIX_API int TonixExtGetRGB(int profile, double tR, double tG, double tB, colour* red, colour* green, colour* blue) {
-  return TonixExtGuard(profile, [&] { GetRGBImpl(profile, tR, tG, tB, red, green, blue); });
+  return tonix_display::TonixExtGuard(profile, [&] { GetRGBImpl(profile, tR, tG, tB, red, green, blue); });
 }
