@@ -8,18 +8,6 @@
 
 namespace {
 
-const char* ClassNameOf(icTagTypeSignature type) {
-  switch (type) {
-    case icSigUInt8ArrayType: return "CPxlTagUInt8";
-    case icSigUInt16ArrayType: return "CPxlTagUInt16";
-    case icSigUInt32ArrayType: return "CPxlTagUInt32";
-    case icSigUInt64ArrayType: return "CPxlTagUInt64";
-    case icSigS15Fixed16ArrayType: return "CPxlTagS15Fixed16";
-    case icSigU16Fixed16ArrayType: return "CPxlTagU16Fixed16";
-    default: return "CPxlTagNum";
-  }
-}
-
 // Writes `count` big-endian numbers of the element's width in one call.
 template <class Element>
 int WriteElements(CPxlIO* stream, Element* values, int count) {
@@ -30,18 +18,6 @@ int WriteElements(CPxlIO* stream, Element* values, int count) {
 }
 
 }  // namespace
-
-template <class Element, icTagTypeSignature Type>
-const char* CPxlTagNum<Element, Type>::GetClassName() const {
-  return ClassNameOf(Type);
-}
-
-template <class Element, icTagTypeSignature Type>
-void CPxlTagNum<Element, Type>::SetSize(icUInt32Number count, bool zeroNew) {
-  (void)zeroNew;  // new entries are always value-initialised (zero)
-  if (count == m_Num.size()) return;
-  m_Num.resize(count, Element{0});
-}
 
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {
@@ -55,7 +31,7 @@ bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  if (!icWriteTagHead(stream, GetType(), this->m_nReserved)) return false;
+  if (!icWriteTagHead(stream, this->GetType(), this->m_nReserved)) return false;
   int n = static_cast<int>(m_Num.size());
   return n == 0 || WriteElements(stream, m_Num.data(), n) == n;
 }

@@ -5,6 +5,7 @@
 #include <list>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 #include "tags/multi_localized_unicode.h"
 
@@ -23,9 +24,10 @@ class CPxlProfileIdDesc {
   CPxlTagMultiLocalizedUnicode m_desc;
 };
 
-class CPxlTagProfileSequenceId : public CPxlTag {
+class CPxlTagProfileSequenceId : public CPxlClassOf<CPxlTagProfileSequenceId, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceIdType;
+  static constexpr char kClassName[] = "CPxlTagProfileSequenceId";
   // Layout: type signature, reserved word, entry count, one (offset, size) pair per entry,
   // then the entries, each followed by zero bytes up to a multiple of 4 (not counted in its
   // size).
@@ -39,13 +41,7 @@ class CPxlTagProfileSequenceId : public CPxlTag {
   using Entries = std::list<CPxlProfileIdDesc>;
 
   CPxlTagProfileSequenceId() = default;
-  CPxlTagProfileSequenceId(const CPxlTagProfileSequenceId&) = default;
-  CPxlTagProfileSequenceId& operator=(const CPxlTagProfileSequenceId&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagProfileSequenceId(*this); }
-  ~CPxlTagProfileSequenceId() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagProfileSequenceId"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Entries in list order, one after another from the end of the table.
   bool Write(CPxlIO* stream) override;

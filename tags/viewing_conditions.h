@@ -2,24 +2,20 @@
 // illuminant's type.
 #pragma once
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagViewingConditions : public CPxlTag {
+class CPxlTagViewingConditions : public CPxlClassOf<CPxlTagViewingConditions, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigViewingConditionsType;
+  static constexpr char kClassName[] = "CPxlTagViewingConditions";
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   // Illuminant X, Y and Z, surround X, Y and Z, and the illuminant type, four bytes each.
   static constexpr unsigned kValueCount = 7;
   static constexpr unsigned kSize = kHeaderSize + 4 * kValueCount;
 
   CPxlTagViewingConditions() = default;
-  CPxlTagViewingConditions(const CPxlTagViewingConditions&) = default;
-  CPxlTagViewingConditions& operator=(const CPxlTagViewingConditions&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagViewingConditions(*this); }
-  ~CPxlTagViewingConditions() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagViewingConditions"; }
   // Bytes after the seven values are not part of the tag and are not kept.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
