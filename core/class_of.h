@@ -4,13 +4,14 @@
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 // Stands between a concrete class `Derived` and the class `Base` it extends. `Derived` names
-// its type signature `kType` and its class name `kClassName`; this supplies NewCopy (a copy of
-// the whole `Derived`), GetType and GetClassName. It overrides only functions `Base` already
-// declares virtual, so every virtual slot and its order stay those of the family's root; it
-// adds no data, and `Base`'s constructors are its own.
+// its type signature `kType`; this supplies NewCopy (a copy of the whole `Derived`), GetType
+// and GetClassName. It overrides only functions `Base` already declares virtual, so every
+// virtual slot and its order stay those of the family's root; it adds no data, and `Base`'s
+// constructors are its own.
 template <class Derived, class Base>
 class CPxlClassOf : public Base {
  public:
@@ -22,5 +23,12 @@ class CPxlClassOf : public Base {
 
   Root* NewCopy() const override { return new Derived(static_cast<const Derived&>(*this)); }
   Signature GetType() const override { return Derived::kType; }
-  const char* GetClassName() const override { return Derived::kClassName; }
+  // The name of `Derived` as written in its declaration. The name the compiler gives a class
+  // declared at namespace scope is the length of its name in digits, then the name; class
+  // templates (named otherwise) override this.
+  const char* GetClassName() const override {
+    const char* name = typeid(Derived).name();
+    while (*name >= '0' && *name <= '9') ++name;
+    return name;
+  }
 };

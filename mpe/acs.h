@@ -37,13 +37,11 @@ class CPxlMpeAcs : public CPxlMultiProcessElement {
 class CPxlMpeBAcs : public CPxlClassOf<CPxlMpeBAcs, CPxlMpeAcs> {
  public:
   static constexpr icElemTypeSignature kType = icSigBAcsElemType;
-  static constexpr char kClassName[] = "CPxlMpeBAcs";
   icAcsSignature GetBAcsSig() const override { return m_signature; }
 };
 
 class CPxlMpeEAcs : public CPxlClassOf<CPxlMpeEAcs, CPxlMpeAcs> {
  public:
   static constexpr icElemTypeSignature kType = icSigEAcsElemType;
-  static constexpr char kClassName[] = "CPxlMpeEAcs";
   icAcsSignature GetEAcsSig() const override { return m_signature; }
 };

@@ -11,7 +11,6 @@
 class CPxlMpeCLUT : public CPxlClassOf<CPxlMpeCLUT, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigCLutElemType;
-  static constexpr char kClassName[] = "CPxlMpeCLUT";
   // The head, then one grid-size byte for each of 16 inputs.
   static constexpr unsigned kGridHeadSize = kHeadSize + CPxlCLUT::kMaxInputs;
 

@@ -64,7 +64,6 @@ class CPxlCurveSegment {
 class CPxlFormulaCurveSegment : public CPxlClassOf<CPxlFormulaCurveSegment, CPxlCurveSegment> {
  public:
   static constexpr icCurveSegSignature kType = icSigFormulaCurveSeg;
-  static constexpr char kClassName[] = "CPxlFormulaCurveSegment";
   static constexpr icUInt16Number kMaxFunctionType = 2;
 
   using CPxlClassOf::CPxlClassOf;
@@ -97,7 +96,6 @@ class CPxlFormulaCurveSegment : public CPxlClassOf<CPxlFormulaCurveSegment, CPxl
 class CPxlSampledCurveSegment : public CPxlClassOf<CPxlSampledCurveSegment, CPxlCurveSegment> {
  public:
   static constexpr icCurveSegSignature kType = icSigSampledCurveSeg;
-  static constexpr char kClassName[] = "CPxlSampledCurveSegment";
 
   using CPxlClassOf::CPxlClassOf;
   void Describe(std::string& text) const override;
@@ -151,7 +149,6 @@ class CPxlCurveSetCurve {
 class CPxlSegmentedCurve : public CPxlClassOf<CPxlSegmentedCurve, CPxlCurveSetCurve> {
  public:
   static constexpr icCurveElemSignature kType = icSigSegmentedCurve;
-  static constexpr char kClassName[] = "CPxlSegmentedCurve";
   static constexpr unsigned kHeadSize = 12;
 
   CPxlSegmentedCurve() = default;
@@ -193,7 +190,6 @@ struct PxlCurveEntry {
 class CPxlMpeCurveSet : public CPxlClassOf<CPxlMpeCurveSet, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigCurveSetElemType;
-  static constexpr char kClassName[] = "CPxlMpeCurveSet";
   // The distinct curve bodies of one element may together take at most this many times the
   // element's size (bodies of distinct channels may overlap in a hostile file).
   static constexpr uint64_t kBodyBudgetFactor = 1;

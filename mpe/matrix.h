@@ -10,7 +10,6 @@
 class CPxlMpeMatrix : public CPxlClassOf<CPxlMpeMatrix, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigMatrixElemType;
-  static constexpr char kClassName[] = "CPxlMpeMatrix";
 
   void Describe(std::string& text) const override;
   // Layout after the head: p x q values (output by output, p inputs each), then q constants.

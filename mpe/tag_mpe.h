@@ -22,7 +22,6 @@ struct PxlMpeEntry {
 class CPxlTagMultiProcessElement : public CPxlClassOf<CPxlTagMultiProcessElement, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMultiProcessElementType;
-  static constexpr char kClassName[] = "CPxlTagMultiProcessElement";
   // Type signature, reserved word, the two channel counts and the element count.
   static constexpr unsigned kHeadSize = 16;
   // The distinct element bodies read from one tag may together take at most this many

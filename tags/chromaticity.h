@@ -9,7 +9,6 @@
 class CPxlTagChromaticity : public CPxlArrayTagOf<CPxlTagChromaticity, icUInt16Number> {
  public:
   static constexpr icTagTypeSignature kType = icSigChromaticityType;
-  static constexpr char kClassName[] = "CPxlTagChromaticity";
   static constexpr unsigned kHeaderSize = 12;  // type, reserved, channel count, colorant type
   static constexpr unsigned kChannelSize = 8;  // x and y, u16Fixed16 each
   static constexpr unsigned kMinSize = kHeaderSize + kChannelSize;

@@ -8,7 +8,6 @@
 class CPxlTagColorantOrder : public CPxlArrayTagOf<CPxlTagColorantOrder, icUInt16Number, false> {
  public:
   static constexpr icTagTypeSignature kType = icSigColorantOrderType;
-  static constexpr char kClassName[] = "CPxlTagColorantOrder";
   static constexpr unsigned kHeaderSize = 12;  // type signature, reserved word, count
   static constexpr unsigned kMinSize = kHeaderSize;
   // The count is held in 16 bits; a tag that announces more colorants is refused.

@@ -15,7 +15,6 @@ struct icColorantTableEntry {
 class CPxlTagColorantTable : public CPxlArrayTagOf<CPxlTagColorantTable, icUInt16Number, false> {
  public:
   static constexpr icTagTypeSignature kType = icSigColorantTableType;
-  static constexpr char kClassName[] = "CPxlTagColorantTable";
   static constexpr unsigned kHeaderSize = 12;  // type signature, reserved word, count
   static constexpr unsigned kNameSize = 32;
   static constexpr unsigned kEntrySize = kNameSize + 3 * 2;  // name, three u16

@@ -8,7 +8,6 @@
 class CPxlTagData : public CPxlArrayTagOf<CPxlTagData, icUInt32Number> {
  public:
   static constexpr icTagTypeSignature kType = icSigDataType;
-  static constexpr char kClassName[] = "CPxlTagData";
   static constexpr unsigned kHeaderSize = 12;  // type signature, reserved word, data flag
   static constexpr unsigned kMinSize = kHeaderSize + 1;
   // The data flags the format defines; other values are kept as read.

@@ -7,7 +7,6 @@
 class CPxlTagDateTime : public CPxlClassOf<CPxlTagDateTime, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigDateTimeType;
-  static constexpr char kClassName[] = "CPxlTagDateTime";
   static constexpr unsigned kSize = 20;  // type signature, reserved word, six 16-bit fields
 
   CPxlTagDateTime() = default;

@@ -40,7 +40,6 @@ struct CPxlDictEntry {
 class CPxlTagDict : public CPxlClassOf<CPxlTagDict, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigDictType;
-  static constexpr char kClassName[] = "CPxlTagDict";
   // Layout: type signature, reserved word, entry count, record length, then one record per
   // entry of 2, 3 or 4 (offset, size) pairs: name, value, display name, display value. Offsets
   // count from the start of the tag; an offset and size both 0 stand for an absent part. Names

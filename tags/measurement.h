@@ -11,7 +11,6 @@ extern const char* const kStandardIlluminants[9];
 class CPxlTagMeasurement : public CPxlClassOf<CPxlTagMeasurement, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMeasurementType;
-  static constexpr char kClassName[] = "CPxlTagMeasurement";
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   // Observer, backing X, Y and Z, geometry, flare and illuminant, four bytes each.
   static constexpr unsigned kValueCount = 7;

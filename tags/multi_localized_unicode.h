@@ -60,7 +60,6 @@ class CPxlLocalizedUnicode {
 class CPxlTagMultiLocalizedUnicode : public CPxlClassOf<CPxlTagMultiLocalizedUnicode, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMultiLocalizedUnicodeType;
-  static constexpr char kClassName[] = "CPxlTagMultiLocalizedUnicode";
   static constexpr unsigned kHeaderSize = 16;  // type, reserved, record count, record size
   static constexpr unsigned kRecordSize = 12;
   // Records may share their texts; all texts together may be at most this many times the

@@ -11,7 +11,6 @@
 class CPxlTagNamedColor2 : public CPxlClassOf<CPxlTagNamedColor2, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigNamedColor2Type;
-  static constexpr char kClassName[] = "CPxlTagNamedColor2";
   // Type signature, reserved word, vendor flag, count, device coordinate count, prefix, suffix.
   static constexpr unsigned kHeaderSize = 84;
   static constexpr unsigned kMinSize = kHeaderSize;

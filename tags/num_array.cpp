@@ -8,6 +8,18 @@
 
 namespace {
 
+const char* ClassNameOf(icTagTypeSignature type) {
+  switch (type) {
+    case icSigUInt8ArrayType: return "CPxlTagUInt8";
+    case icSigUInt16ArrayType: return "CPxlTagUInt16";
+    case icSigUInt32ArrayType: return "CPxlTagUInt32";
+    case icSigUInt64ArrayType: return "CPxlTagUInt64";
+    case icSigS15Fixed16ArrayType: return "CPxlTagS15Fixed16";
+    case icSigU16Fixed16ArrayType: return "CPxlTagU16Fixed16";
+    default: return "CPxlTagNum";
+  }
+}
+
 // Writes `count` big-endian numbers of the element's width in one call.
 template <class Element>
 int WriteElements(CPxlIO* stream, Element* values, int count) {
@@ -18,6 +30,11 @@ int WriteElements(CPxlIO* stream, Element* values, int count) {
 }
 
 }  // namespace
+
+template <class Element, icTagTypeSignature Type>
+const char* CPxlTagNum<Element, Type>::GetClassName() const {
+  return ClassNameOf(Type);
+}
 
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {

@@ -7,31 +7,18 @@
 
 #include "tags/array_tag.h"
 
-// The class name of the array type `type`.
-constexpr const char* icNumArrayClassName(icTagTypeSignature type) {
-  switch (type) {
-    case icSigUInt8ArrayType: return "CPxlTagUInt8";
-    case icSigUInt16ArrayType: return "CPxlTagUInt16";
-    case icSigUInt32ArrayType: return "CPxlTagUInt32";
-    case icSigUInt64ArrayType: return "CPxlTagUInt64";
-    case icSigS15Fixed16ArrayType: return "CPxlTagS15Fixed16";
-    case icSigU16Fixed16ArrayType: return "CPxlTagU16Fixed16";
-    default: return "CPxlTagNum";
-  }
-}
-
 template <class Element, icTagTypeSignature Type>
 class CPxlTagNum : public CPxlArrayTagOf<CPxlTagNum<Element, Type>, icUInt32Number> {
  public:
   using ElementType = Element;
   static constexpr icTagTypeSignature kType = Type;
-  static constexpr const char* kClassName = icNumArrayClassName(Type);
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   static constexpr unsigned kElementSize = sizeof(Element);
   static constexpr unsigned kMinSize = kHeaderSize + kElementSize;  // at least one element
 
   // `count` zero entries; a request for 0 gives 1.
   explicit CPxlTagNum(icUInt32Number count = 1) : m_Num(count == 0 ? 1 : count, Element{0}) {}
+  const char* GetClassName() const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;

@@ -61,7 +61,6 @@ class CPxlProfileDescStruct {
 class CPxlTagProfileSeqDesc : public CPxlClassOf<CPxlTagProfileSeqDesc, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceDescType;
-  static constexpr char kClassName[] = "CPxlTagProfileSeqDesc";
   // Layout: type signature, reserved word, description count, then the descriptions one
   // after another: the four device fields, the manufacturer text and the model text, back to
   // back. Some writers pad each text with zero bytes up to a multiple of 4 from the start of

@@ -27,7 +27,6 @@ class CPxlProfileIdDesc {
 class CPxlTagProfileSequenceId : public CPxlClassOf<CPxlTagProfileSequenceId, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceIdType;
-  static constexpr char kClassName[] = "CPxlTagProfileSequenceId";
   // Layout: type signature, reserved word, entry count, one (offset, size) pair per entry,
   // then the entries, each followed by zero bytes up to a multiple of 4 (not counted in its
   // size).

@@ -56,7 +56,6 @@ class CPxlResponseCurveStruct {
 class CPxlTagResponseCurveSet16 : public CPxlClassOf<CPxlTagResponseCurveSet16, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigResponseCurveSet16Type;
-  static constexpr char kClassName[] = "CPxlTagResponseCurveSet16";
   // Layout: type signature, reserved word, channel count (16 bits), structure count (16
   // bits), the offset of each structure from the start of the tag, then the structures one
   // after another.

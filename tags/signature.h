@@ -7,7 +7,6 @@
 class CPxlTagSignature : public CPxlClassOf<CPxlTagSignature, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigSignatureType;
-  static constexpr char kClassName[] = "CPxlTagSignature";
   static constexpr unsigned kSize = 12;  // type signature, reserved word, the signature
 
   CPxlTagSignature() = default;

@@ -18,7 +18,6 @@ class CPxlTagCurve : public CPxlClassOf<CPxlTagCurve, CPxlCurve> {
   // Body layout: type signature, reserved word, entry count (4 bytes each), then one
   // unsigned 16-bit sample per entry; the writer pads the body to a multiple of 4.
   static constexpr icTagTypeSignature kType = icSigCurveType;
-  static constexpr char kClassName[] = "CPxlTagCurve";
   static constexpr unsigned kHeaderSize = 12;
   static constexpr unsigned kEntrySize = 2;
 

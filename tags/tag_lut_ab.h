@@ -10,7 +10,6 @@
 class CPxlTagLutAtoB : public CPxlClassOf<CPxlTagLutAtoB, CPxlMBB> {
  public:
   static constexpr icTagTypeSignature kType = icSigLutAtoBType;
-  static constexpr char kClassName[] = "CPxlTagLutAtoB";
   // Layout: type signature, reserved word, input count, output count, a reserved 16-bit
   // field, then the offsets of the B curves, the matrix, the M curves, the CLUT and the A
   // curves (0: absent), from the start of the tag; the elements follow in that order. A
@@ -39,6 +38,5 @@ class CPxlTagLutAtoB : public CPxlClassOf<CPxlTagLutAtoB, CPxlMBB> {
 class CPxlTagLutBtoA : public CPxlClassOf<CPxlTagLutBtoA, CPxlTagLutAtoB> {
  public:
   static constexpr icTagTypeSignature kType = icSigLutBtoAType;
-  static constexpr char kClassName[] = "CPxlTagLutBtoA";
   CPxlTagLutBtoA() : CPxlClassOf(true) {}
 };

@@ -49,14 +49,12 @@ class CPxlTagLutTable : public CPxlMBB {
 class CPxlTagLut8 : public CPxlClassOf<CPxlTagLut8, CPxlTagLutTable> {
  public:
   static constexpr icTagTypeSignature kType = icSigLut8Type;
-  static constexpr char kClassName[] = "CPxlTagLut8";
   CPxlTagLut8() : CPxlClassOf(1) {}
 };
 
 class CPxlTagLut16 : public CPxlClassOf<CPxlTagLut16, CPxlTagLutTable> {
  public:
   static constexpr icTagTypeSignature kType = icSigLut16Type;
-  static constexpr char kClassName[] = "CPxlTagLut16";
   CPxlTagLut16() : CPxlClassOf(2) {}
   bool UseLegacyPCS() const override { return true; }
 };

@@ -11,7 +11,6 @@ class CPxlTagParametricCurve : public CPxlClassOf<CPxlTagParametricCurve, CPxlCu
   // Body layout: type signature, reserved word (4 bytes each), function type, second
   // reserved field (2 bytes each), then one s15Fixed16 per parameter.
   static constexpr icTagTypeSignature kType = icSigParametricCurveType;
-  static constexpr char kClassName[] = "CPxlTagParametricCurve";
   static constexpr unsigned kHeaderSize = 12;
   static constexpr unsigned kParamSize = 4;
   // No function type set yet.

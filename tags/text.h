@@ -9,7 +9,6 @@
 class CPxlTagText : public CPxlClassOf<CPxlTagText, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigTextType;
-  static constexpr char kClassName[] = "CPxlTagText";
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
 
   CPxlTagText() = default;

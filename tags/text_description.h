@@ -11,7 +11,6 @@
 class CPxlTagTextDescription : public CPxlClassOf<CPxlTagTextDescription, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigTextDescriptionType;
-  static constexpr char kClassName[] = "CPxlTagTextDescription";
   static constexpr unsigned kMinSize = 12;          // type signature, reserved word, ASCII count
   static constexpr unsigned kUnicodeHeadSize = 8;   // language code and count
   static constexpr unsigned kScriptHeadSize = 3;    // ScriptCode code and count

@@ -12,7 +12,6 @@
 class CPxlTagVcgt : public CPxlClassOf<CPxlTagVcgt, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigVcgtType;
-  static constexpr char kClassName[] = "CPxlTagVcgt";
   static constexpr icUInt32Number kTableForm = 0;
   static constexpr icUInt32Number kFormulaForm = 1;
   static constexpr unsigned kTableHeaderSize = 18;  // up to the first table entry

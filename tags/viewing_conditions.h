@@ -8,7 +8,6 @@
 class CPxlTagViewingConditions : public CPxlClassOf<CPxlTagViewingConditions, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigViewingConditionsType;
-  static constexpr char kClassName[] = "CPxlTagViewingConditions";
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   // Illuminant X, Y and Z, surround X, Y and Z, and the illuminant type, four bytes each.
   static constexpr unsigned kValueCount = 7;

@@ -8,7 +8,6 @@
 class CPxlTagXYZ : public CPxlArrayTagOf<CPxlTagXYZ, icUInt32Number> {
  public:
   static constexpr icTagTypeSignature kType = icSigXYZType;
-  static constexpr char kClassName[] = "CPxlTagXYZ";
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
   static constexpr unsigned kEntrySize = 12;  // X, Y and Z, four bytes each
   static constexpr unsigned kMinSize = kHeaderSize + kEntrySize;
