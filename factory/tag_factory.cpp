@@ -3,6 +3,8 @@
 // kTagTypes.
 #include "factory/tag_factory.h"
 
+#include <iterator>
+
 #include "core/signatures.h"
 #include "mpe/tag_mpe.h"
 #include "tags/chromaticity.h"
@@ -72,6 +74,8 @@ const icFactoryRow<CPxlTag> kTagTypes[] = {
 };
 
 }  // namespace
+
+std::vector<icFactoryRow<CPxlTag>> icStandardTagRows() { return {std::begin(kTagTypes), std::end(kTagTypes)}; }
 
 IPxlTagFactory* CPxlTagCreator::NewStandardFactory() { return new CPxlSpecTagFactory; }
 

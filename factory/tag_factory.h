@@ -2,6 +2,8 @@
 // type signatures.
 #pragma once
 
+#include <vector>
+
 #include "core/tag.h"
 
 class CPxlSpecTagFactory : public IPxlTagFactory {
@@ -10,3 +12,6 @@ class CPxlSpecTagFactory : public IPxlTagFactory {
   const char* GetTagSigName(icTagSignature sig) override;
   const char* GetTagTypeSigName(icTagTypeSignature type) override;
 };
+
+// The rows of the standard table: every tag type the factory reads, with the class it makes.
+std::vector<icFactoryRow<CPxlTag>> icStandardTagRows();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/class_of.h"
 #include "mpe/element.h"
 
 class CPxlMpeAcs : public CPxlMultiProcessElement {
@@ -33,20 +34,14 @@ class CPxlMpeAcs : public CPxlMultiProcessElement {
   std::vector<icUInt8Number> m_data;
 };
 
-class CPxlMpeBAcs : public CPxlMpeAcs {
+class CPxlMpeBAcs : public CPxlClassOf<CPxlMpeBAcs, CPxlMpeAcs> {
  public:
   static constexpr icElemTypeSignature kType = icSigBAcsElemType;
-  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeBAcs(*this); }
-  icElemTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlMpeBAcs"; }
   icAcsSignature GetBAcsSig() const override { return m_signature; }
 };
 
-class CPxlMpeEAcs : public CPxlMpeAcs {
+class CPxlMpeEAcs : public CPxlClassOf<CPxlMpeEAcs, CPxlMpeAcs> {
  public:
   static constexpr icElemTypeSignature kType = icSigEAcsElemType;
-  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeEAcs(*this); }
-  icElemTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlMpeEAcs"; }
   icAcsSignature GetEAcsSig() const override { return m_signature; }
 };

@@ -8,7 +8,7 @@
 #include "tags/tag_report.h"
 
 CPxlMpeCLUT::CPxlMpeCLUT(const CPxlMpeCLUT& other)
-    : CPxlMultiProcessElement(other),
+    : CPxlClassOf(other),
       m_clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr),
       m_interpolation(other.m_interpolation) {}
 

@@ -4,10 +4,11 @@
 
 #include <memory>
 
+#include "core/class_of.h"
 #include "mpe/element.h"
 #include "tags/clut.h"
 
-class CPxlMpeCLUT : public CPxlMultiProcessElement {
+class CPxlMpeCLUT : public CPxlClassOf<CPxlMpeCLUT, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigCLutElemType;
   // The head, then one grid-size byte for each of 16 inputs.
@@ -17,9 +18,6 @@ class CPxlMpeCLUT : public CPxlMultiProcessElement {
   CPxlMpeCLUT(const CPxlMpeCLUT& other);
   CPxlMpeCLUT& operator=(const CPxlMpeCLUT& other);
 
-  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeCLUT(*this); }
-  icElemTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlMpeCLUT"; }
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

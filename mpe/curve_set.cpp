@@ -180,7 +180,7 @@ CPxlCurveSetCurve* CPxlCurveSetCurve::Create(icCurveElemSignature type) {
 }
 
 CPxlSegmentedCurve::CPxlSegmentedCurve(const CPxlSegmentedCurve& other)
-    : CPxlCurveSetCurve(other), m_nReserved1(other.m_nReserved1), m_nReserved2(other.m_nReserved2) {
+    : CPxlClassOf(other), m_nReserved1(other.m_nReserved1), m_nReserved2(other.m_nReserved2) {
   m_list.reserve(other.m_list.size());
   for (const auto& segment : other.m_list) m_list.emplace_back(segment->NewCopy());
 }
@@ -289,7 +289,7 @@ void CPxlSegmentedCurve::Validate(icTagSignature sig, const std::string& where, 
 
 // ---- The element -------------------------------------------------------------------------------
 
-CPxlMpeCurveSet::CPxlMpeCurveSet(const CPxlMpeCurveSet& other) : CPxlMultiProcessElement(other) {
+CPxlMpeCurveSet::CPxlMpeCurveSet(const CPxlMpeCurveSet& other) : CPxlClassOf(other) {
   // Channels that shared a curve share its copy.
   m_entries = other.m_entries;
   FirstSeen<const CPxlCurveSetCurve*, CPxlCurveSetCurve*> copies;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/body_reader.h"
+#include "core/class_of.h"
 #include "mpe/element.h"
 
 constexpr icCurveElemSignature icSigSegmentedCurve = icSig('c', 'u', 'r', 'f');
@@ -60,15 +61,12 @@ class CPxlCurveSegment {
 //   0: y = (a x + b)^g + c               (g, a, b, c)
 //   1: y = a log10(b x^g + c) + d        (g, a, b, c, d)
 //   2: y = a b^(c x + d) + e             (a, b, c, d, e)
-class CPxlFormulaCurveSegment : public CPxlCurveSegment {
+class CPxlFormulaCurveSegment : public CPxlClassOf<CPxlFormulaCurveSegment, CPxlCurveSegment> {
  public:
   static constexpr icCurveSegSignature kType = icSigFormulaCurveSeg;
   static constexpr icUInt16Number kMaxFunctionType = 2;
 
-  using CPxlCurveSegment::CPxlCurveSegment;
-  CPxlCurveSegment* NewCopy() const override { return new CPxlFormulaCurveSegment(*this); }
-  icCurveSegSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlFormulaCurveSegment"; }
+  using CPxlClassOf::CPxlClassOf;
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   // False when the parameter count does not fit the function type.
@@ -95,14 +93,11 @@ class CPxlFormulaCurveSegment : public CPxlCurveSegment {
 // A sampled segment: k samples evenly spaced over the interval, the first one interval step
 // after the start. The value at the start itself is the previous segment's there (the first
 // sample when there is no previous segment); values between are interpolated linearly.
-class CPxlSampledCurveSegment : public CPxlCurveSegment {
+class CPxlSampledCurveSegment : public CPxlClassOf<CPxlSampledCurveSegment, CPxlCurveSegment> {
  public:
   static constexpr icCurveSegSignature kType = icSigSampledCurveSeg;
 
-  using CPxlCurveSegment::CPxlCurveSegment;
-  CPxlCurveSegment* NewCopy() const override { return new CPxlSampledCurveSegment(*this); }
-  icCurveSegSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlSampledCurveSegment"; }
+  using CPxlClassOf::CPxlClassOf;
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
@@ -151,7 +146,7 @@ class CPxlCurveSetCurve {
   CPxlCurveSetCurve& operator=(const CPxlCurveSetCurve&) = default;
 };
 
-class CPxlSegmentedCurve : public CPxlCurveSetCurve {
+class CPxlSegmentedCurve : public CPxlClassOf<CPxlSegmentedCurve, CPxlCurveSetCurve> {
  public:
   static constexpr icCurveElemSignature kType = icSigSegmentedCurve;
   static constexpr unsigned kHeadSize = 12;
@@ -160,9 +155,6 @@ class CPxlSegmentedCurve : public CPxlCurveSetCurve {
   CPxlSegmentedCurve(const CPxlSegmentedCurve& other);
   CPxlSegmentedCurve& operator=(const CPxlSegmentedCurve& other);
 
-  CPxlCurveSetCurve* NewCopy() const override { return new CPxlSegmentedCurve(*this); }
-  icCurveElemSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlSegmentedCurve"; }
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
@@ -195,7 +187,7 @@ struct PxlCurveEntry {
   CPxlCurveSetCurve* curve;
 };
 
-class CPxlMpeCurveSet : public CPxlMultiProcessElement {
+class CPxlMpeCurveSet : public CPxlClassOf<CPxlMpeCurveSet, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigCurveSetElemType;
   // The distinct curve bodies of one element may together take at most this many times the
@@ -206,9 +198,6 @@ class CPxlMpeCurveSet : public CPxlMultiProcessElement {
   CPxlMpeCurveSet(const CPxlMpeCurveSet& other);
   CPxlMpeCurveSet& operator=(const CPxlMpeCurveSet& other);
 
-  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeCurveSet(*this); }
-  icElemTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlMpeCurveSet"; }
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   // False when a channel has no curve.

@@ -4,15 +4,13 @@
 
 #include <vector>
 
+#include "core/class_of.h"
 #include "mpe/element.h"
 
-class CPxlMpeMatrix : public CPxlMultiProcessElement {
+class CPxlMpeMatrix : public CPxlClassOf<CPxlMpeMatrix, CPxlMultiProcessElement> {
  public:
   static constexpr icElemTypeSignature kType = icSigMatrixElemType;
 
-  CPxlMultiProcessElement* NewCopy() const override { return new CPxlMpeMatrix(*this); }
-  icElemTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlMpeMatrix"; }
   void Describe(std::string& text) const override;
   // Layout after the head: p x q values (output by output, p inputs each), then q constants.
   bool Read(unsigned int size, CPxlIO* stream) override;

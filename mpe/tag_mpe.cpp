@@ -9,7 +9,7 @@
 #include "tags/tag_report.h"
 
 CPxlTagMultiProcessElement::CPxlTagMultiProcessElement(const CPxlTagMultiProcessElement& other)
-    : CPxlTag(other), m_nInputChannels(other.m_nInputChannels), m_nOutputChannels(other.m_nOutputChannels) {
+    : CPxlClassOf(other), m_nInputChannels(other.m_nInputChannels), m_nOutputChannels(other.m_nOutputChannels) {
   m_list.reserve(other.m_list.size());
   m_owned.reserve(other.m_list.size());
   for (const PxlMpeEntry& entry : other.m_list) {

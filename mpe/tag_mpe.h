@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 #include "mpe/element.h"
 
@@ -18,7 +19,7 @@ struct PxlMpeEntry {
   CPxlMultiProcessElement* element;
 };
 
-class CPxlTagMultiProcessElement : public CPxlTag {
+class CPxlTagMultiProcessElement : public CPxlClassOf<CPxlTagMultiProcessElement, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMultiProcessElementType;
   // Type signature, reserved word, the two channel counts and the element count.
@@ -36,11 +37,7 @@ class CPxlTagMultiProcessElement : public CPxlTag {
   // their own.
   CPxlTagMultiProcessElement(const CPxlTagMultiProcessElement& other);
   CPxlTagMultiProcessElement& operator=(const CPxlTagMultiProcessElement& other);
-  ~CPxlTagMultiProcessElement() override = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagMultiProcessElement(*this); }
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagMultiProcessElement"; }
   // False when any element is of a type without a class here.
   bool IsSupported() const override;
   bool Read(unsigned int size, CPxlIO* stream) override;

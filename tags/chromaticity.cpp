@@ -12,12 +12,6 @@ static_assert(sizeof(CPxlTagChromaticity::Channel) == CPxlTagChromaticity::kChan
 CPxlTagChromaticity::CPxlTagChromaticity(icUInt16Number channels)
     : m_Channels(std::max(channels, kMinNewChannels), Channel{0, 0}) {}
 
-void CPxlTagChromaticity::SetSize(icUInt16Number count, bool zeroNew) {
-  (void)zeroNew;  // new channels are always value-initialised (zero)
-  if (count == m_Channels.size()) return;
-  m_Channels.resize(count, Channel{0, 0});
-}
-
 bool CPxlTagChromaticity::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;

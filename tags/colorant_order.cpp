@@ -4,11 +4,6 @@
 #include "core/validate.h"
 #include "tags/tag_report.h"
 
-void CPxlTagColorantOrder::SetSize(icUInt16Number count, bool zeroNew) {
-  (void)zeroNew;  // new numbers are always value-initialised (zero)
-  m_pData.resize(count, 0);
-}
-
 bool CPxlTagColorantOrder::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;

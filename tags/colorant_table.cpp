@@ -6,11 +6,6 @@
 #include "core/validate.h"
 #include "tags/tag_report.h"
 
-void CPxlTagColorantTable::SetSize(icUInt16Number count, bool zeroNew) {
-  (void)zeroNew;  // new entries are always value-initialised (zero)
-  m_pData.resize(count, icColorantTableEntry{});
-}
-
 bool CPxlTagColorantTable::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;

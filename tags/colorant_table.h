@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/tag.h"
+#include "tags/array_tag.h"
 
 // One colorant: its name, bytes as read (normally 0-terminated ASCII), and its three PCS
 // values.
@@ -12,7 +12,7 @@ struct icColorantTableEntry {
   icUInt16Number data[3];
 };
 
-class CPxlTagColorantTable : public CPxlTag {
+class CPxlTagColorantTable : public CPxlArrayTagOf<CPxlTagColorantTable, icUInt16Number, false> {
  public:
   static constexpr icTagTypeSignature kType = icSigColorantTableType;
   static constexpr unsigned kHeaderSize = 12;  // type signature, reserved word, count
@@ -23,25 +23,14 @@ class CPxlTagColorantTable : public CPxlTag {
 
   // `count` zero entries.
   explicit CPxlTagColorantTable(icUInt16Number count = 1) : m_pData(count, icColorantTableEntry{}) {}
-  CPxlTagColorantTable(const CPxlTagColorantTable&) = default;
-  CPxlTagColorantTable& operator=(const CPxlTagColorantTable&) = default;
-
-  CPxlTag* NewCopy() const override { return new CPxlTagColorantTable(*this); }
-  ~CPxlTagColorantTable() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagColorantTable"; }
   // Bytes of the body after the announced entries are not read.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
-  // Resizes to `count` entries, keeping the first ones; new entries are zero.
-  void SetSize(icUInt16Number count, bool zeroNew = true);
-  icUInt16Number GetSize() const { return static_cast<icUInt16Number>(m_pData.size()); }
-  icColorantTableEntry& operator[](icUInt16Number index) { return m_pData[index]; }
-  const icColorantTableEntry& operator[](icUInt16Number index) const { return m_pData[index]; }
-
  private:
+  friend CPxlArrayTagOf;
   std::vector<icColorantTableEntry> m_pData;  // never more than kMaxCount entries
+  static constexpr auto kEntries = &CPxlTagColorantTable::m_pData;
 };

@@ -7,12 +7,6 @@
 #include "core/validate.h"
 #include "tags/tag_report.h"
 
-void CPxlTagData::SetSize(icUInt32Number count, bool zeroNew) {
-  (void)zeroNew;  // new bytes are always value-initialised (zero)
-  if (count == m_Data.size()) return;
-  m_Data.resize(count, 0);
-}
-
 bool CPxlTagData::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;

@@ -1,21 +1,16 @@
 // dateTimeType: one date and time (year, month, day, hours, minutes, seconds).
 #pragma once
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagDateTime : public CPxlTag {
+class CPxlTagDateTime : public CPxlClassOf<CPxlTagDateTime, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigDateTimeType;
   static constexpr unsigned kSize = 20;  // type signature, reserved word, six 16-bit fields
 
   CPxlTagDateTime() = default;
-  CPxlTagDateTime(const CPxlTagDateTime&) = default;
-  CPxlTagDateTime& operator=(const CPxlTagDateTime&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagDateTime(*this); }
-  ~CPxlTagDateTime() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagDateTime"; }
   // Bytes after the six fields (a longer tag) are ignored.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

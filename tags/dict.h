@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 #include "tags/multi_localized_unicode.h"
 
@@ -36,7 +37,7 @@ struct CPxlDictEntry {
   bool IsNamed(const std::vector<icUInt16Number>& units) const { return name ? *name == units : units.empty(); }
 };
 
-class CPxlTagDict : public CPxlTag {
+class CPxlTagDict : public CPxlClassOf<CPxlTagDict, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigDictType;
   // Layout: type signature, reserved word, entry count, record length, then one record per
@@ -55,13 +56,7 @@ class CPxlTagDict : public CPxlTag {
   static constexpr uint64_t kBudgetFactor = CPxlTagMultiLocalizedUnicode::kTextBudgetFactor;
 
   CPxlTagDict() = default;
-  CPxlTagDict(const CPxlTagDict&) = default;
-  CPxlTagDict& operator=(const CPxlTagDict&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagDict(*this); }
-  ~CPxlTagDict() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagDict"; }
   // Refuses, saying why, a body whose counts, offsets or sizes do not fit it, whose parts
   // overlap the record table or each other (other than several parts at one place and of one
   // size), or whose names or values have an odd number of bytes; all before anything is set

@@ -2,12 +2,13 @@
 // backing, geometry, flare and illuminant).
 #pragma once
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
 // The names of the standard illuminant codes 0 to 8 (measurement and viewing conditions).
 extern const char* const kStandardIlluminants[9];
 
-class CPxlTagMeasurement : public CPxlTag {
+class CPxlTagMeasurement : public CPxlClassOf<CPxlTagMeasurement, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMeasurementType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
@@ -16,13 +17,7 @@ class CPxlTagMeasurement : public CPxlTag {
   static constexpr unsigned kSize = kHeaderSize + 4 * kValueCount;
 
   CPxlTagMeasurement() = default;
-  CPxlTagMeasurement(const CPxlTagMeasurement&) = default;
-  CPxlTagMeasurement& operator=(const CPxlTagMeasurement&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagMeasurement(*this); }
-  ~CPxlTagMeasurement() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagMeasurement"; }
   // Bytes after the seven values are not part of the tag and are not kept.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/body_reader.h"
 #include "core/tag.h"
 
@@ -56,7 +57,7 @@ class CPxlLocalizedUnicode {
   std::vector<icUInt16Number> m_Text{0};  // the units and a final 0
 };
 
-class CPxlTagMultiLocalizedUnicode : public CPxlTag {
+class CPxlTagMultiLocalizedUnicode : public CPxlClassOf<CPxlTagMultiLocalizedUnicode, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigMultiLocalizedUnicodeType;
   static constexpr unsigned kHeaderSize = 16;  // type, reserved, record count, record size
@@ -70,13 +71,7 @@ class CPxlTagMultiLocalizedUnicode : public CPxlTag {
   using Records = std::vector<CPxlLocalizedUnicode>;
 
   CPxlTagMultiLocalizedUnicode() = default;
-  CPxlTagMultiLocalizedUnicode(const CPxlTagMultiLocalizedUnicode&) = default;
-  CPxlTagMultiLocalizedUnicode& operator=(const CPxlTagMultiLocalizedUnicode&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagMultiLocalizedUnicode(*this); }
-  ~CPxlTagMultiLocalizedUnicode() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagMultiLocalizedUnicode"; }
   // Offsets count from the stream's position at the call.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

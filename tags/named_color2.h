@@ -5,9 +5,10 @@
 
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagNamedColor2 : public CPxlTag {
+class CPxlTagNamedColor2 : public CPxlClassOf<CPxlTagNamedColor2, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigNamedColor2Type;
   // Type signature, reserved word, vendor flag, count, device coordinate count, prefix, suffix.
@@ -22,13 +23,7 @@ class CPxlTagNamedColor2 : public CPxlTag {
   // One zero colour without device coordinates; empty prefix and suffix; unknown colour
   // spaces.
   CPxlTagNamedColor2();
-  CPxlTagNamedColor2(const CPxlTagNamedColor2&) = default;
-  CPxlTagNamedColor2& operator=(const CPxlTagNamedColor2&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagNamedColor2(*this); }
-  ~CPxlTagNamedColor2() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagNamedColor2"; }
   // A count of 0 reads as a list without colours and is written back as one.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

@@ -37,13 +37,6 @@ const char* CPxlTagNum<Element, Type>::GetClassName() const {
 }
 
 template <class Element, icTagTypeSignature Type>
-void CPxlTagNum<Element, Type>::SetSize(icUInt32Number count, bool zeroNew) {
-  (void)zeroNew;  // new entries are always value-initialised (zero)
-  if (count == m_Num.size()) return;
-  m_Num.resize(count, Element{0});
-}
-
-template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;
@@ -55,7 +48,7 @@ bool CPxlTagNum<Element, Type>::Read(unsigned int size, CPxlIO* stream) {
 template <class Element, icTagTypeSignature Type>
 bool CPxlTagNum<Element, Type>::Write(CPxlIO* stream) {
   if (stream == nullptr) return false;
-  if (!icWriteTagHead(stream, GetType(), this->m_nReserved)) return false;
+  if (!icWriteTagHead(stream, this->GetType(), this->m_nReserved)) return false;
   int n = static_cast<int>(m_Num.size());
   return n == 0 || WriteElements(stream, m_Num.data(), n) == n;
 }

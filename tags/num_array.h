@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "core/tag.h"
+#include "tags/array_tag.h"
 
 template <class Element, icTagTypeSignature Type>
-class CPxlTagNum : public CPxlTag {
+class CPxlTagNum : public CPxlArrayTagOf<CPxlTagNum<Element, Type>, icUInt32Number> {
  public:
   using ElementType = Element;
   static constexpr icTagTypeSignature kType = Type;
@@ -18,27 +18,16 @@ class CPxlTagNum : public CPxlTag {
 
   // `count` zero entries; a request for 0 gives 1.
   explicit CPxlTagNum(icUInt32Number count = 1) : m_Num(count == 0 ? 1 : count, Element{0}) {}
-  CPxlTagNum(const CPxlTagNum&) = default;
-  CPxlTagNum& operator=(const CPxlTagNum&) = default;
-
-  CPxlTag* NewCopy() const override { return new CPxlTagNum(*this); }
-  ~CPxlTagNum() override = default;
-  icTagTypeSignature GetType() const override { return Type; }
-  bool IsArrayType() const override { return m_Num.size() > 1; }
   const char* GetClassName() const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
-  // Resizes to `count` entries, keeping the first ones; new entries are zero.
-  void SetSize(icUInt32Number count, bool zeroNew = true);
-  icUInt32Number GetSize() const { return static_cast<icUInt32Number>(m_Num.size()); }
-  Element& operator[](icUInt32Number index) { return m_Num[index]; }
-  const Element& operator[](icUInt32Number index) const { return m_Num[index]; }
-
  protected:
+  friend CPxlArrayTagOf<CPxlTagNum, icUInt32Number>;
   std::vector<Element> m_Num;
+  static constexpr auto kEntries = &CPxlTagNum::m_Num;
 };
 
 // The same array of raw integers, marked as fixed-point numbers (decode with icFtoD,

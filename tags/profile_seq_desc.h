@@ -5,6 +5,7 @@
 #include <list>
 #include <memory>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
 // One description text embedded in a profile sequence: a textDescriptionType or a
@@ -57,7 +58,7 @@ class CPxlProfileDescStruct {
   CPxlProfileDescText m_DeviceModelDesc;
 };
 
-class CPxlTagProfileSeqDesc : public CPxlTag {
+class CPxlTagProfileSeqDesc : public CPxlClassOf<CPxlTagProfileSeqDesc, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceDescType;
   // Layout: type signature, reserved word, description count, then the descriptions one
@@ -71,13 +72,7 @@ class CPxlTagProfileSeqDesc : public CPxlTag {
   using Descriptions = std::list<CPxlProfileDescStruct>;
 
   CPxlTagProfileSeqDesc() = default;
-  CPxlTagProfileSeqDesc(const CPxlTagProfileSeqDesc&) = default;
-  CPxlTagProfileSeqDesc& operator=(const CPxlTagProfileSeqDesc&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagProfileSeqDesc(*this); }
-  ~CPxlTagProfileSeqDesc() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagProfileSeqDesc"; }
   // A description found right after a text, off the 4-byte grid, is taken from there when
   // its first text follows it directly (a writer that did not pad); otherwise from the next
   // multiple of 4.

@@ -5,6 +5,7 @@
 #include <list>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 #include "tags/multi_localized_unicode.h"
 
@@ -23,7 +24,7 @@ class CPxlProfileIdDesc {
   CPxlTagMultiLocalizedUnicode m_desc;
 };
 
-class CPxlTagProfileSequenceId : public CPxlTag {
+class CPxlTagProfileSequenceId : public CPxlClassOf<CPxlTagProfileSequenceId, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigProfileSequenceIdType;
   // Layout: type signature, reserved word, entry count, one (offset, size) pair per entry,
@@ -39,13 +40,7 @@ class CPxlTagProfileSequenceId : public CPxlTag {
   using Entries = std::list<CPxlProfileIdDesc>;
 
   CPxlTagProfileSequenceId() = default;
-  CPxlTagProfileSequenceId(const CPxlTagProfileSequenceId&) = default;
-  CPxlTagProfileSequenceId& operator=(const CPxlTagProfileSequenceId&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagProfileSequenceId(*this); }
-  ~CPxlTagProfileSequenceId() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagProfileSequenceId"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Entries in list order, one after another from the end of the table.
   bool Write(CPxlIO* stream) override;

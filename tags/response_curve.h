@@ -5,6 +5,7 @@
 #include <list>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
 using icMeasurementUnitSig = icSignature;
@@ -52,7 +53,7 @@ class CPxlResponseCurveStruct {
   icUInt16Number m_nChannels;
 };
 
-class CPxlTagResponseCurveSet16 : public CPxlTag {
+class CPxlTagResponseCurveSet16 : public CPxlClassOf<CPxlTagResponseCurveSet16, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigResponseCurveSet16Type;
   // Layout: type signature, reserved word, channel count (16 bits), structure count (16
@@ -64,13 +65,7 @@ class CPxlTagResponseCurveSet16 : public CPxlTag {
   using Curves = std::list<CPxlResponseCurveStruct>;
 
   CPxlTagResponseCurveSet16() = default;
-  CPxlTagResponseCurveSet16(const CPxlTagResponseCurveSet16&) = default;
-  CPxlTagResponseCurveSet16& operator=(const CPxlTagResponseCurveSet16&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagResponseCurveSet16(*this); }
-  ~CPxlTagResponseCurveSet16() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagResponseCurveSet16"; }
   // The structures are read one after another from the end of the offset table; the
   // offsets themselves are not used.
   bool Read(unsigned int size, CPxlIO* stream) override;

@@ -1,21 +1,16 @@
 // signatureType: one four-character signature.
 #pragma once
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagSignature : public CPxlTag {
+class CPxlTagSignature : public CPxlClassOf<CPxlTagSignature, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigSignatureType;
   static constexpr unsigned kSize = 12;  // type signature, reserved word, the signature
 
   CPxlTagSignature() = default;
-  CPxlTagSignature(const CPxlTagSignature&) = default;
-  CPxlTagSignature& operator=(const CPxlTagSignature&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagSignature(*this); }
-  ~CPxlTagSignature() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagSignature"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;

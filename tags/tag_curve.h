@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/class_of.h"
 #include "tags/curve.h"
 
 // How SetSize fills a resized table.
@@ -12,7 +13,7 @@ enum icTagCurveSizeInit {
   icInitIdentity = 2,  // the whole table becomes the identity ramp (gamma 1.0 for one entry)
 };
 
-class CPxlTagCurve : public CPxlCurve {
+class CPxlTagCurve : public CPxlClassOf<CPxlTagCurve, CPxlCurve> {
  public:
   // Body layout: type signature, reserved word, entry count (4 bytes each), then one
   // unsigned 16-bit sample per entry; the writer pads the body to a multiple of 4.
@@ -24,8 +25,6 @@ class CPxlTagCurve : public CPxlCurve {
   explicit CPxlTagCurve(int count = 0);
 
   CPxlTag* NewCopy() const override;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;

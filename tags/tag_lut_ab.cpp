@@ -64,7 +64,7 @@ bool HasSlots(const CPxlCurveSet* set, size_t slots) { return set == nullptr || 
 
 }  // namespace
 
-CPxlTagLutAtoB::CPxlTagLutAtoB(const CPxlTagLutAtoB& other) : CPxlMBB(other) {}
+CPxlTagLutAtoB::CPxlTagLutAtoB(const CPxlTagLutAtoB& other) : CPxlClassOf(other) {}
 
 CPxlTagLutAtoB& CPxlTagLutAtoB::operator=(const CPxlTagLutAtoB& other) {
   if (this == &other) return *this;

@@ -4,9 +4,10 @@
 // curves.
 #pragma once
 
+#include "core/class_of.h"
 #include "tags/mbb.h"
 
-class CPxlTagLutAtoB : public CPxlMBB {
+class CPxlTagLutAtoB : public CPxlClassOf<CPxlTagLutAtoB, CPxlMBB> {
  public:
   static constexpr icTagTypeSignature kType = icSigLutAtoBType;
   // Layout: type signature, reserved word, input count, output count, a reserved 16-bit
@@ -18,13 +19,10 @@ class CPxlTagLutAtoB : public CPxlMBB {
   static constexpr unsigned kHeadSize = 32;
   static constexpr unsigned kMatrixSize = 48;
 
-  CPxlTagLutAtoB() : CPxlMBB(false) {}
+  CPxlTagLutAtoB() : CPxlClassOf(false) {}
   CPxlTagLutAtoB(const CPxlTagLutAtoB& other);
   CPxlTagLutAtoB& operator=(const CPxlTagLutAtoB& other);
 
-  CPxlTag* NewCopy() const override { return new CPxlTagLutAtoB(*this); }
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagLutAtoB"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Fails, writing nothing, when a curve set has an empty slot or the CLUT does not have
   // this tag's channel counts.
@@ -34,14 +32,11 @@ class CPxlTagLutAtoB : public CPxlMBB {
   icUInt16Number m_nReservedWord = 0;
 
  protected:
-  explicit CPxlTagLutAtoB(bool inputMatrix) : CPxlMBB(inputMatrix) {}
+  explicit CPxlTagLutAtoB(bool inputMatrix) : CPxlClassOf(inputMatrix) {}
 };
 
-class CPxlTagLutBtoA : public CPxlTagLutAtoB {
+class CPxlTagLutBtoA : public CPxlClassOf<CPxlTagLutBtoA, CPxlTagLutAtoB> {
  public:
   static constexpr icTagTypeSignature kType = icSigLutBtoAType;
-  CPxlTagLutBtoA() : CPxlTagLutAtoB(true) {}
-  CPxlTag* NewCopy() const override { return new CPxlTagLutBtoA(*this); }
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagLutBtoA"; }
+  CPxlTagLutBtoA() : CPxlClassOf(true) {}
 };

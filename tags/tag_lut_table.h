@@ -4,6 +4,7 @@
 // every one a curveType; there are no M curves.
 #pragma once
 
+#include "core/class_of.h"
 #include "tags/mbb.h"
 
 class CPxlTagLutTable : public CPxlMBB {
@@ -45,21 +46,15 @@ class CPxlTagLutTable : public CPxlMBB {
   int m_nSampleBytes;
 };
 
-class CPxlTagLut8 : public CPxlTagLutTable {
+class CPxlTagLut8 : public CPxlClassOf<CPxlTagLut8, CPxlTagLutTable> {
  public:
   static constexpr icTagTypeSignature kType = icSigLut8Type;
-  CPxlTagLut8() : CPxlTagLutTable(1) {}
-  CPxlTag* NewCopy() const override { return new CPxlTagLut8(*this); }
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagLut8"; }
+  CPxlTagLut8() : CPxlClassOf(1) {}
 };
 
-class CPxlTagLut16 : public CPxlTagLutTable {
+class CPxlTagLut16 : public CPxlClassOf<CPxlTagLut16, CPxlTagLutTable> {
  public:
   static constexpr icTagTypeSignature kType = icSigLut16Type;
-  CPxlTagLut16() : CPxlTagLutTable(2) {}
-  CPxlTag* NewCopy() const override { return new CPxlTagLut16(*this); }
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagLut16"; }
+  CPxlTagLut16() : CPxlClassOf(2) {}
   bool UseLegacyPCS() const override { return true; }
 };

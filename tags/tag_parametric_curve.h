@@ -3,9 +3,10 @@
 
 #include <vector>
 
+#include "core/class_of.h"
 #include "tags/curve.h"
 
-class CPxlTagParametricCurve : public CPxlCurve {
+class CPxlTagParametricCurve : public CPxlClassOf<CPxlTagParametricCurve, CPxlCurve> {
  public:
   // Body layout: type signature, reserved word (4 bytes each), function type, second
   // reserved field (2 bytes each), then one s15Fixed16 per parameter.
@@ -18,8 +19,6 @@ class CPxlTagParametricCurve : public CPxlCurve {
   CPxlTagParametricCurve() = default;
 
   CPxlTag* NewCopy() const override;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagParametricCurve"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;

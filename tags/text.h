@@ -3,21 +3,16 @@
 
 #include <string>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagText : public CPxlTag {
+class CPxlTagText : public CPxlClassOf<CPxlTagText, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigTextType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
 
   CPxlTagText() = default;
-  CPxlTagText(const CPxlTagText&) = default;
-  CPxlTagText& operator=(const CPxlTagText&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagText(*this); }
-  ~CPxlTagText() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagText"; }
   // The text is the body's bytes up to the first 0 byte (all of them when none is 0).
   bool Read(unsigned int size, CPxlIO* stream) override;
   // Writes the text and one 0 byte.

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagTextDescription : public CPxlTag {
+class CPxlTagTextDescription : public CPxlClassOf<CPxlTagTextDescription, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigTextDescriptionType;
   static constexpr unsigned kMinSize = 12;          // type signature, reserved word, ASCII count
@@ -16,13 +17,7 @@ class CPxlTagTextDescription : public CPxlTag {
   static constexpr unsigned kScriptDataSize = 67;
 
   CPxlTagTextDescription() = default;
-  CPxlTagTextDescription(const CPxlTagTextDescription&) = default;
-  CPxlTagTextDescription& operator=(const CPxlTagTextDescription&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagTextDescription(*this); }
-  ~CPxlTagTextDescription() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagTextDescription"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;

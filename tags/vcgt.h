@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagVcgt : public CPxlTag {
+class CPxlTagVcgt : public CPxlClassOf<CPxlTagVcgt, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigVcgtType;
   static constexpr icUInt32Number kTableForm = 0;
@@ -22,13 +23,7 @@ class CPxlTagVcgt : public CPxlTag {
   // Three linear channels of 256 16-bit entries; the formula form with gamma 1, minimum 0
   // and maximum 1 per channel when the table cannot be allocated.
   CPxlTagVcgt();
-  CPxlTagVcgt(const CPxlTagVcgt&) = default;
-  CPxlTagVcgt& operator=(const CPxlTagVcgt&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagVcgt(*this); }
-  ~CPxlTagVcgt() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagVcgt"; }
   // Never reads: the factory does not create this class.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

@@ -2,9 +2,10 @@
 // illuminant's type.
 #pragma once
 
+#include "core/class_of.h"
 #include "core/tag.h"
 
-class CPxlTagViewingConditions : public CPxlTag {
+class CPxlTagViewingConditions : public CPxlClassOf<CPxlTagViewingConditions, CPxlTag> {
  public:
   static constexpr icTagTypeSignature kType = icSigViewingConditionsType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
@@ -13,13 +14,7 @@ class CPxlTagViewingConditions : public CPxlTag {
   static constexpr unsigned kSize = kHeaderSize + 4 * kValueCount;
 
   CPxlTagViewingConditions() = default;
-  CPxlTagViewingConditions(const CPxlTagViewingConditions&) = default;
-  CPxlTagViewingConditions& operator=(const CPxlTagViewingConditions&) = default;
 
-  CPxlTag* NewCopy() const override { return new CPxlTagViewingConditions(*this); }
-  ~CPxlTagViewingConditions() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  const char* GetClassName() const override { return "CPxlTagViewingConditions"; }
   // Bytes after the seven values are not part of the tag and are not kept.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;

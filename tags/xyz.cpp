@@ -6,12 +6,6 @@
 
 CPxlTagXYZ::CPxlTagXYZ(icUInt32Number count) : m_XYZ(count == 0 ? 1 : count, icXYZNumber{0, 0, 0}) {}
 
-void CPxlTagXYZ::SetSize(icUInt32Number count, bool zeroNew) {
-  (void)zeroNew;  // new entries are always value-initialised (zero)
-  if (count == m_XYZ.size()) return;
-  m_XYZ.resize(count, icXYZNumber{0, 0, 0});
-}
-
 bool CPxlTagXYZ::Read(unsigned int size, CPxlIO* stream) {
   CPxlBodyReader body(stream, size);
   icTagTypeSignature type;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "core/tag.h"
+#include "tags/array_tag.h"
 
-class CPxlTagXYZ : public CPxlTag {
+class CPxlTagXYZ : public CPxlArrayTagOf<CPxlTagXYZ, icUInt32Number> {
  public:
   static constexpr icTagTypeSignature kType = icSigXYZType;
   static constexpr unsigned kHeaderSize = 8;  // type signature and reserved word
@@ -14,25 +14,13 @@ class CPxlTagXYZ : public CPxlTag {
 
   // `count` zero entries; a request for 0 gives 1.
   explicit CPxlTagXYZ(icUInt32Number count = 1);
-  CPxlTagXYZ(const CPxlTagXYZ&) = default;
-  CPxlTagXYZ& operator=(const CPxlTagXYZ&) = default;
-
-  CPxlTag* NewCopy() const override { return new CPxlTagXYZ(*this); }
-  ~CPxlTagXYZ() override = default;
-  icTagTypeSignature GetType() const override { return kType; }
-  bool IsArrayType() const override { return m_XYZ.size() > 1; }
-  const char* GetClassName() const override { return "CPxlTagXYZ"; }
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
   void Describe(std::string& text) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
-  // Resizes to `count` entries, keeping the first ones; new entries are zero.
-  void SetSize(icUInt32Number count, bool zeroNew = true);
-  icUInt32Number GetSize() const { return static_cast<icUInt32Number>(m_XYZ.size()); }
-  icXYZNumber& operator[](icUInt32Number index) { return m_XYZ[index]; }
-  const icXYZNumber& operator[](icUInt32Number index) const { return m_XYZ[index]; }
-
  private:
+  friend CPxlArrayTagOf;
   std::vector<icXYZNumber> m_XYZ;
+  static constexpr auto kEntries = &CPxlTagXYZ::m_XYZ;
 };

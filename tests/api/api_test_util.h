@@ -1,5 +1,5 @@
-// Helpers for the interface tests: a profile handle closed at the end, and the bytes of
-// one tag in a saved profile image.
+// Helpers for the interface tests: a profile handle closed at the end (support/handle.h), and
+// the bytes of one tag in a saved profile image.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,27 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "support/handle.h"
 #include "support/id_digest.h"
 #include "support/test_support.h"
 #include "tonix.h"
 
 namespace tonix_test {
-
-// A profile opened for one test, closed at its end.
-class Handle {
- public:
-  Handle() { EXPECT_EQ(TonixCreate(&h_), TONIX_OK); }
-  explicit Handle(const std::string& path) { EXPECT_EQ(TonixOpen(path.c_str(), &h_), TONIX_OK); }
-  ~Handle() {
-    if (h_ > 0) TonixClose(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  operator int() const { return h_; }
-
- private:
-  int h_ = 0;
-};
 
 // A handle that no open profile has.
 constexpr int kNoProfile = 1 << 30;

@@ -52,22 +52,9 @@ Entries Read(int h) {
   return entries;
 }
 
-// A profile opened from an image, closed at the end.
-class Image {
- public:
-  explicit Image(Bytes bytes) : bytes_(std::move(bytes)) {
-    EXPECT_EQ(TonixCreateWithBytes(bytes_.data(), static_cast<int>(bytes_.size()), &h_), TONIX_OK) << ReadFailure();
-  }
-  ~Image() {
-    if (h_ > 0) TonixClose(h_);
-  }
-  Image(const Image&) = delete;
-  Image& operator=(const Image&) = delete;
-  operator int() const { return h_; }
-
- private:
-  Bytes bytes_;
-  int h_ = 0;
+// A profile opened from an image, which must open; closed at the end.
+struct Image : Handle {
+  explicit Image(Bytes bytes) : Handle(std::move(bytes)) { EXPECT_EQ(rc(), TONIX_OK) << ReadFailure(); }
 };
 
 // ---- Bodies ---------------------------------------------------------------------------------

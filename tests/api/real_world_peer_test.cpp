@@ -56,27 +56,6 @@ class LcmsProfile {
   cmsHPROFILE p_;
 };
 
-// A Tonix handle on an image in memory; 0 when Tonix does not open it.
-class TonixImage {
- public:
-  explicit TonixImage(Image image) : image_(std::move(image)) {
-    if (TonixCreateWithBytes(image_.data(), static_cast<int>(image_.size()), &h_) != TONIX_OK) {
-      if (h_ > 0) TonixClose(h_);
-      h_ = 0;
-    }
-  }
-  ~TonixImage() {
-    if (h_ > 0) TonixClose(h_);
-  }
-  TonixImage(const TonixImage&) = delete;
-  TonixImage& operator=(const TonixImage&) = delete;
-  operator int() const { return h_; }
-
- private:
-  Image image_;
-  int h_ = 0;
-};
-
 // The tag signatures and types of an image's directory.
 std::vector<std::pair<uint32_t, uint32_t>> Directory(const Image& image) {
   std::vector<std::pair<uint32_t, uint32_t>> tags;
@@ -528,7 +507,7 @@ TEST(RealWorldPeer, LittleCmsReadsTonixImagesOfTheCorpusAsItReadsTheOriginals) {
   int checked = 0;
   for (const CorpusProfile& profile : Corpus()) {
     SCOPED_TRACE(profile.name);
-    TonixImage original(profile.image);
+    Handle original(profile.image);
     if (original == 0) continue;
     const Image saved = SerialisedImage(original);
     ASSERT_FALSE(saved.empty());
@@ -538,7 +517,7 @@ TEST(RealWorldPeer, LittleCmsReadsTonixImagesOfTheCorpusAsItReadsTheOriginals) {
     LcmsProfile lcmsOriginal(profile.image), lcmsSaved(saved);
     ASSERT_NE(static_cast<cmsHPROFILE>(lcmsOriginal), nullptr);
     ASSERT_NE(static_cast<cmsHPROFILE>(lcmsSaved), nullptr);
-    TonixImage reopened(saved);
+    Handle reopened(saved);
     ASSERT_NE(reopened, 0);
     {
       SCOPED_TRACE("original");
@@ -587,7 +566,7 @@ TEST(RealWorldPeer, ProfilesTonixMakesOpenInLittleCms) {
     ExpectLittleCmsReadsEveryTag(image, nullptr);
     // Values are compared as saved: a gamma, say, is stored in steps of 1/256.
     LcmsProfile lcms(image);
-    TonixImage saved(image);
+    Handle saved(image);
     ASSERT_NE(saved, 0);
     ASSERT_NE(static_cast<cmsHPROFILE>(lcms), nullptr);
     ExpectSameValues(saved, lcms);
@@ -675,7 +654,7 @@ TEST(RealWorldPeer, LookupTablesMadeThroughTheAccessorsReadInLittleCms) {
         ExpectLittleCmsReadsEveryTag(image, nullptr);
         LcmsProfile lcms(image);
         ASSERT_NE(static_cast<cmsHPROFILE>(lcms), nullptr);
-        TonixImage saved(image);
+        Handle saved(image);
         ASSERT_NE(saved, 0);
         ExpectSameLookupTables(saved, lcms);
       }

@@ -543,25 +543,6 @@ void ExpectSameReports(const Report& original, const Report& saved) {
 
 // ---- The round trip ----------------------------------------------------------------------
 
-// A profile image opened for one check, closed at its end.
-class Opened {
- public:
-  explicit Opened(Bytes image) : image_(std::move(image)) {
-    rc_ = TonixCreateWithBytes(image_.data(), static_cast<int>(image_.size()), &h_);
-  }
-  ~Opened() {
-    if (h_ > 0) TonixClose(h_);
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  int rc() const { return rc_; }
-  operator int() const { return rc_ == TONIX_OK ? h_ : 0; }
-
- private:
-  Bytes image_;
-  int h_ = 0, rc_ = TONIX_ERR_FAILED;
-};
-
 std::string FileName(const CorpusProfile& profile) { return std::filesystem::path(profile.name).filename().string(); }
 
 TEST(RealWorldRoundTrip, ProfilesSaveAsTheyWereUpToNamedNormalisations) {
@@ -572,7 +553,7 @@ TEST(RealWorldRoundTrip, ProfilesSaveAsTheyWereUpToNamedNormalisations) {
   std::array<int, kDifferenceCount> counts{};
   for (const CorpusProfile& profile : corpus) {
     SCOPED_TRACE(profile.name);
-    Opened h(profile.image);
+    Handle h(profile.image);
     const auto reason = kRefused.find(FileName(profile));
     if (reason != kRefused.end() && !profile.generated) {
       EXPECT_EQ(h.rc(), TONIX_ERR_FAILED) << "listed as refused: " << reason->second;
@@ -602,13 +583,13 @@ TEST(RealWorldRoundTrip, GettersReportTheSameAfterTheRoundTrip) {
   TempDir dir;
   for (const CorpusProfile& profile : Corpus()) {
     SCOPED_TRACE(profile.name);
-    Opened original(profile.image);
+    Handle original(profile.image);
     if (original == 0) continue;  // the test above tells which profiles are refused
     const Report before = Observe(original);
     unsigned char id[2][16] = {};
     EXPECT_EQ(TonixGetProfileID(original, id[0]), TONIX_OK);
     const Bytes saved = SavedImage(original, dir);
-    Opened reopened(saved);
+    Handle reopened(saved);
     ASSERT_NE(reopened, 0);
     ExpectSameReports(before, Observe(reopened));
     // The identifier, unless it was computed anew.
@@ -624,10 +605,10 @@ TEST(RealWorldRoundTrip, SavingTheSavedImageAgainChangesNothing) {
   TempDir dir;
   for (const CorpusProfile& profile : Corpus()) {
     SCOPED_TRACE(profile.name);
-    Opened original(profile.image);
+    Handle original(profile.image);
     if (original == 0) continue;
     const Bytes saved = SavedImage(original, dir);
-    Opened reopened(saved);
+    Handle reopened(saved);
     ASSERT_NE(reopened, 0);
     EXPECT_EQ(SavedImage(reopened, dir, "again.icc"), saved);
   }

@@ -17,7 +17,7 @@
 #include "mpe/matrix.h"
 #include "mpe/tag_mpe.h"
 #include "tags/findings.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "tags/chromaticity.h"
 #include "tags/data.h"
 #include "tags/measurement.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 #include "tags/viewing_conditions.h"
 
 namespace tonix_test {

@@ -6,7 +6,7 @@
 #include "tags/colorant_order.h"
 #include "tags/colorant_table.h"
 #include "tags/named_color2.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace tonix_test {
 namespace {

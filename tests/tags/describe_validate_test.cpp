@@ -12,7 +12,7 @@
 #include "core/validate.h"
 #include "tags/findings.h"
 #include "tags/tag_curve.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 #include "tags/tag_lut_ab.h"
 #include "tags/tag_lut_table.h"
 #include "tags/tag_parametric_curve.h"

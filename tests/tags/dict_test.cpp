@@ -8,7 +8,7 @@
 
 #include "core/profile.h"
 #include "tags/findings.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace tonix_test {
 namespace {

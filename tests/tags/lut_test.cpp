@@ -11,7 +11,7 @@
 #include "tags/tag_lut_ab.h"
 #include "tags/tag_lut_table.h"
 #include "tags/tag_parametric_curve.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace {
 

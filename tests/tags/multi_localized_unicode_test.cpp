@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace tonix_test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/convert.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace tonix_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "tags/profile_seq_desc.h"
 #include "tags/profile_seq_id.h"
 #include "tags/response_curve.h"
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 #include "tags/text_description.h"
 
 namespace tonix_test {

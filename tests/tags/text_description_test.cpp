@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tags/tag_io.h"
+#include "support/tag_io.h"
 
 namespace tonix_test {
 namespace {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/handle.h"
 #include "support/test_support.h"
 #include "tonix.h"
 #include "tools/calibration.h"
@@ -19,6 +20,7 @@
 namespace {
 
 using nlohmann::json;
+using tonix_test::Handle;
 using tonix_test::ReadFile;
 using tonix_test::RunTool;
 using tonix_test::Sig;
@@ -40,18 +42,6 @@ json PowerTable(size_t entries, double gamma) {
   for (size_t i = 0; i < entries; ++i) table.push_back(std::pow(double(i) / double(entries - 1), gamma));
   return table;
 }
-
-// Owns a profile handle.
-struct Handle {
-  int h = 0;
-  Handle() = default;
-  explicit Handle(int handle) : h(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (h != 0) TonixClose(h);
-  }
-};
 
 std::vector<unsigned char> Image(int h) {
   // A profile not yet serialised tells its size after a first attempt into no room.
@@ -88,24 +78,24 @@ std::vector<unsigned char> BuilderImage(const json& data, int version, bool colo
     ADD_FAILURE() << why;
     return {};
   }
-  Handle profile;
+  Handle profile = Handle::Adopt();
   if (calibration.TableEntries() == 1024) {
-    profile.h = tonix_tool::BuildDisplayProfile(calibration, version, colorants, curves, &why);
+    profile.Reset(tonix_tool::BuildDisplayProfile(calibration, version, colorants, curves, &why));
   } else {
     auto record = std::make_unique<TonixExtDisplayData>();
     EXPECT_TRUE(tonix_tool::ToDisplayData(calibration, record.get(), &why)) << why;
-    profile.h = TonixExtCreateDisplayProfile(version == 2 ? TONIX_EXT_VERSION_2_2 : TONIX_EXT_VERSION_4_2,
+    profile.Reset(TonixExtCreateDisplayProfile(version == 2 ? TONIX_EXT_VERSION_2_2 : TONIX_EXT_VERSION_4_2,
                                              calibration.description.c_str(),
                                              calibration.copyright ? calibration.copyright->c_str() : nullptr,
                                              colorants ? TONIX_EXT_BLACK_LEVEL_ON : TONIX_EXT_BLACK_LEVEL_OFF,
-                                             curves ? TONIX_EXT_BLACK_LEVEL_ON : TONIX_EXT_BLACK_LEVEL_OFF, *record);
+                                             curves ? TONIX_EXT_BLACK_LEVEL_ON : TONIX_EXT_BLACK_LEVEL_OFF, *record));
   }
-  if (profile.h == 0) {
+  if (profile == 0) {
     ADD_FAILURE() << "the builder refused the data: " << why;
     return {};
   }
-  EXPECT_EQ(TonixSetDateTime(profile.h, when), TONIX_OK);
-  return Image(profile.h);
+  EXPECT_EQ(TonixSetDateTime(profile, when), TONIX_OK);
+  return Image(profile);
 }
 
 class CreateDisplay : public ::testing::Test {
@@ -131,10 +121,10 @@ class CreateDisplay : public ::testing::Test {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_NE(run.out.find("wrote " + out), std::string::npos) << run.out;
-    Handle saved;
-    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
+    Handle saved = Handle::Adopt();
+    ASSERT_EQ(TonixOpen(out.c_str(), saved.Out()), TONIX_OK);
     icDateTimeNumber when{};
-    ASSERT_EQ(TonixGetDateTime(saved.h, &when), TONIX_OK);
+    ASSERT_EQ(TonixGetDateTime(saved, &when), TONIX_OK);
     EXPECT_EQ(ReadFile(out), BuilderImage(data, version, colorants, curves, when));
   }
 
@@ -154,21 +144,21 @@ TEST_F(CreateDisplay, ExampleBuildsTheBuildersProfile) {
     const std::string out = dir_.Path("display-" + std::to_string(c.version) + ".icc");
     ExpectBuilderImage(example, out, c.version, false, false, c.args);
 
-    Handle saved;
-    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
+    Handle saved = Handle::Adopt();
+    ASSERT_EQ(TonixOpen(out.c_str(), saved.Out()), TONIX_OK);
     double version = 0;
     int cls = 0;
-    ASSERT_EQ(TonixGetVersion(saved.h, &version), TONIX_OK);
+    ASSERT_EQ(TonixGetVersion(saved, &version), TONIX_OK);
     EXPECT_FLOAT_EQ(version, c.version == 2 ? 2.2f : 4.2f);
-    ASSERT_EQ(TonixGetProfClass(saved.h, &cls), TONIX_OK);
+    ASSERT_EQ(TonixGetProfClass(saved, &cls), TONIX_OK);
     EXPECT_EQ(uint32_t(cls), Sig("mntr"));
-    EXPECT_EQ(TagNames(saved.h), (std::set<std::string>{"desc", "cprt", "chad", "wtpt", "lumi", "rXYZ", "gXYZ", "bXYZ",
+    EXPECT_EQ(TagNames(saved), (std::set<std::string>{"desc", "cprt", "chad", "wtpt", "lumi", "rXYZ", "gXYZ", "bXYZ",
                                                         "rTRC", "gTRC", "bTRC", "vcgt"}));
 
     // Read back, the white is the measured one and the primaries keep their chromaticity
     // (without the black level they are only scaled to add up to the white).
     auto read = std::make_unique<TonixExtDisplayData>();
-    ASSERT_EQ(TonixExtGetDisplayData(saved.h, read.get()), TONIX_OK);
+    ASSERT_EQ(TonixExtGetDisplayData(saved, read.get()), TONIX_OK);
     EXPECT_NEAR(read->luminance, 160.0, 1e-3);
     const char* keys[3] = {"X", "Y", "Z"};
     const double white[3] = {read->white.X, read->white.Y, read->white.Z};
@@ -197,9 +187,9 @@ TEST_F(CreateDisplay, ChromaticityFormMatchesXYZ) {
   run = Create(tonix_test::ExampleDataPath(), dir_.Path("XYZ.icc"));
   ASSERT_EQ(run.status, 0) << run.err;
 
-  Handle a, b;
-  ASSERT_EQ(TonixOpen(dir_.Path("xyY.icc").c_str(), &a.h), TONIX_OK);
-  ASSERT_EQ(TonixOpen(dir_.Path("XYZ.icc").c_str(), &b.h), TONIX_OK);
+  Handle a = Handle::Adopt(), b = Handle::Adopt();
+  ASSERT_EQ(TonixOpen(dir_.Path("xyY.icc").c_str(), a.Out()), TONIX_OK);
+  ASSERT_EQ(TonixOpen(dir_.Path("XYZ.icc").c_str(), b.Out()), TONIX_OK);
   using Getter = int (*)(int, double*, double*, double*);
   const std::pair<const char*, Getter> tags[] = {{"rXYZ", TonixGetRedXYZtag},
                                                  {"gXYZ", TonixGetGreenXYZtag},
@@ -207,13 +197,13 @@ TEST_F(CreateDisplay, ChromaticityFormMatchesXYZ) {
                                                  {"wtpt", TonixGetWTPTtag}};
   for (const auto& [name, get] : tags) {
     double p[3], q[3];
-    ASSERT_EQ(get(a.h, &p[0], &p[1], &p[2]), TONIX_OK) << name;
-    ASSERT_EQ(get(b.h, &q[0], &q[1], &q[2]), TONIX_OK) << name;
+    ASSERT_EQ(get(a, &p[0], &p[1], &p[2]), TONIX_OK) << name;
+    ASSERT_EQ(get(b, &q[0], &q[1], &q[2]), TONIX_OK) << name;
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], q[i], 2.0 / 65536) << name << " " << i;
   }
   double m[9], n[9];
-  ASSERT_EQ(TonixGetCHADtag(a.h, m), TONIX_OK);
-  ASSERT_EQ(TonixGetCHADtag(b.h, n), TONIX_OK);
+  ASSERT_EQ(TonixGetCHADtag(a, m), TONIX_OK);
+  ASSERT_EQ(TonixGetCHADtag(b, n), TONIX_OK);
   for (int i = 0; i < 9; ++i) EXPECT_NEAR(m[i], n[i], 2.0 / 65536) << "chad " << i;
 }
 
@@ -298,11 +288,11 @@ TEST_F(CreateDisplay, CurveFormsReadBack) {
     data["curves"] = {{"red", c.red}, {"green", c.green}, {"blue", c.blue}};
     const std::string out = dir_.Path("curves.icc");
     ExpectBuilderImage(data, out, 4, false, false, {});
-    Handle saved;
-    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
-    EXPECT_EQ(TagNames(saved.h).count("vcgt"), 1u);
+    Handle saved = Handle::Adopt();
+    ASSERT_EQ(TonixOpen(out.c_str(), saved.Out()), TONIX_OK);
+    EXPECT_EQ(TagNames(saved).count("vcgt"), 1u);
     const json* curves[3] = {&c.red, &c.green, &c.blue};
-    for (int i = 0; i < 3; ++i) ExpectCurve(saved.h, kChannels[i], *curves[i]);
+    for (int i = 0; i < 3; ++i) ExpectCurve(saved, kChannels[i], *curves[i]);
   }
 }
 
@@ -324,16 +314,16 @@ TEST_F(CreateDisplay, BlackLevelChoices) {
     SCOPED_TRACE(c.arg);
     const std::string out = dir_.Path(std::string(c.arg) + ".icc");
     ExpectBuilderImage(example, out, 4, c.colorants, c.curves, {"--black-level", c.arg});
-    Handle saved;
-    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
+    Handle saved = Handle::Adopt();
+    ASSERT_EQ(TonixOpen(out.c_str(), saved.Out()), TONIX_OK);
     for (const ChannelReaders& channel : kChannels) {
       std::vector<double> entries(256);
-      ASSERT_EQ(channel.entries(saved.h, entries.data()), TONIX_OK) << channel.name;
+      ASSERT_EQ(channel.entries(saved, entries.data()), TONIX_OK) << channel.name;
       EXPECT_NEAR(entries[0], c.curves ? black : 0.0, 1.0 / 65535) << channel.name;
       EXPECT_NEAR(entries[255], 1.0, 1.0 / 65535) << channel.name;
     }
     double red[3];
-    ASSERT_EQ(TonixGetRedXYZtag(saved.h, &red[0], &red[1], &red[2]), TONIX_OK);
+    ASSERT_EQ(TonixGetRedXYZtag(saved, &red[0], &red[1], &red[2]), TONIX_OK);
     if (!c.colorants && !c.curves) std::copy(red, red + 3, noneRed);
     EXPECT_EQ(red[0] != noneRed[0] || red[1] != noneRed[1] || red[2] != noneRed[2], c.colorants)
         << red[0] << " " << red[1] << " " << red[2];
@@ -369,10 +359,10 @@ TEST_F(CreateDisplay, GammaCurvesWithoutTheBlackLevelAreNamed) {
     ToolRun run = Create(path, out, {"--black-level", c.blackLevel, "--version", std::to_string(c.version)});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, c.warning.empty() ? "" : "tonix: " + path + ": warning: " + c.warning + "\n");
-    Handle saved;
-    ASSERT_EQ(TonixOpen(out.c_str(), &saved.h), TONIX_OK);
+    Handle saved = Handle::Adopt();
+    ASSERT_EQ(TonixOpen(out.c_str(), saved.Out()), TONIX_OK);
     icDateTimeNumber when{};
-    ASSERT_EQ(TonixGetDateTime(saved.h, &when), TONIX_OK);
+    ASSERT_EQ(TonixGetDateTime(saved, &when), TONIX_OK);
     const std::string arg = c.blackLevel;
     EXPECT_EQ(ReadFile(out), BuilderImage(*c.data, c.version, arg.find("colorants") != std::string::npos,
                                           arg.find("curves") != std::string::npos, when));
