@@ -26,16 +26,21 @@ TEST(ProfileCheck, HostileTablesAreReportedNotFollowed) {
   for (const Case& c : cases) {
     std::vector<unsigned char> broken = image;
     Put32(broken, c.field, c.value);
-    const std::string report = icCheckProfileImage(broken.data(), broken.size());
+    const std::string report = icReportText(icCheckProfileImage(broken.data(), broken.size()));
     EXPECT_NE(report.find(c.finding), std::string::npos) << c.name << "\n" << report;
   }
 }
 
+// A read failure as the profile records it: an error at a place, a signature and an offset.
+icFinding ReadFailure(icPlace place, uint32_t sig, int64_t offset, const char* reason) {
+  return icFinding{icSeverity::kError, place, sig, offset, reason};
+}
+
 TEST(ProfileCheck, ReadFailureText) {
-  EXPECT_EQ(icReadFailureText({icSig('A', '2', 'B', '0'), 1234, "the body is empty"}),
+  EXPECT_EQ(icFaultText(ReadFailure(icPlace::kTag, icSig('A', '2', 'B', '0'), 1234, "the body is empty")),
             "'A2B0' at offset 1234: the body is empty");
-  EXPECT_EQ(icReadFailureText({0, 36, "not a profile"}), "header at offset 36: not a profile");
-  EXPECT_EQ(icReadFailureText({0, 128, "the tag table runs past the end of the image"}),
+  EXPECT_EQ(icFaultText(ReadFailure(icPlace::kHeader, 0, 36, "not a profile")), "header at offset 36: not a profile");
+  EXPECT_EQ(icFaultText(ReadFailure(icPlace::kTagTable, 0, 128, "the tag table runs past the end of the image")),
             "tag table at offset 128: the tag table runs past the end of the image");
 }
 
