@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,20 @@ std::string icReportText(const icReport& report);
 // empty"), without " at offset N" when it has no offset, and the bare reason when the place
 // is kNone. A tag with a type is "'A2B0' ('mft2')"; "" when the reason is empty.
 std::string icFaultText(const icFinding& fault);
+
+// The one exception the library raises inside itself: a fault and the result code the
+// exported call that meets it answers. It never crosses the exported interface.
+class icFault : public std::exception {
+ public:
+  icFault(int code, icFinding finding) : code_(code), finding_(std::move(finding)) {}
+  int Code() const { return code_; }
+  const icFinding& Finding() const { return finding_; }
+  const char* what() const noexcept override { return finding_.reason.c_str(); }
+
+ private:
+  int code_;
+  icFinding finding_;
+};
 
 // A signature as four characters in quotes ('rXYZ'); bytes outside printable ASCII as \xNN.
 std::string icSigText(uint32_t sig);

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "api/registry.h"
+#include "core/validate.h"
 #include "tonix.h"
 
-// A failure inside the builder: the TonixError code of the first failing step.
-struct TonixExtError {
-  int code;
-};
-
-// Raises any result other than TONIX_OK.
+// Raises any result other than TONIX_OK: a failure inside the builder carries the TonixError
+// code of the first failing step.
 inline void throw_proferror(int code) {
-  if (code != TONIX_OK) throw TonixExtError{code};
+  if (code != TONIX_OK) throw icFault(code, icMakeError(icPlace::kNone, "a step of the builder failed"));
 }
 
 // Runs a builder body so that nothing escapes: a raised code is returned, any other exception
@@ -29,8 +26,8 @@ int TonixExtGuard(Body&& body) noexcept {
   try {
     body();
     return TONIX_OK;
-  } catch (const TonixExtError& error) {
-    return error.code;
+  } catch (const icFault& fault) {
+    return fault.Code();
   } catch (...) {
     return TONIX_ERR_FAILED;
   }
