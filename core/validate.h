@@ -72,8 +72,9 @@ std::string icReportText(const icReport& report);
 // is kNone. A tag with a type is "'A2B0' ('mft2')"; "" when the reason is empty.
 std::string icFaultText(const icFinding& fault);
 
-// The one exception the library raises inside itself: a fault and the result code the
-// exported call that meets it answers. It never crosses the exported interface.
+// The library's own exception (besides the standard ones a failed allocation raises): a fault
+// and the result code that the exported call meeting it answers. It never crosses the
+// exported interface.
 class icFault : public std::exception {
  public:
   icFault(int code, icFinding finding) : code_(code), finding_(std::move(finding)) {}
