@@ -108,10 +108,10 @@ TONIX_API int TonixCreateWithBytes(unsigned char* data, int size, int* handle) {
 TONIX_API int TonixOpen(const char* path, int* handle) {
   return TonixGuard([&] {
     if (path == nullptr || handle == nullptr) return TONIX_ERR_FAILED;
-    std::string why;
+    icFinding why;
     std::unique_ptr<CPxlProfile> profile(ReadPxlProfile(path, &why));
     if (!profile) {
-      TonixNoteFailure(why);
+      TonixNoteReadFailure(why);
       return TONIX_ERR_FAILED;
     }
     TonixClearFailure();
@@ -122,7 +122,7 @@ TONIX_API int TonixOpen(const char* path, int* handle) {
 TONIX_API int TonixSave(int handle, const char* path) {
   if (path == nullptr) return TONIX_ERR_FAILED;
   return WithProfile(handle, [&](CPxlProfile& profile) {
-    std::string why;
+    icFinding why;
     const bool saved = SavePxlProfile(path, &profile, &why);
     TonixNoteWriteFailure(why);
     return saved ? TONIX_OK : TONIX_ERR_FAILED;
@@ -135,7 +135,7 @@ TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size) {
     // The image is laid out in full first: the size field and the directory then describe
     // the whole image, and a buffer too small for it is left untouched.
     std::vector<unsigned char> bytes;
-    std::string why;
+    icFinding why;
     const bool laid = SerializePxlProfile(&profile, bytes, &why);
     TonixNoteWriteFailure(why);
     if (!laid) return TONIX_ERR_FAILED;

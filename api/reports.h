@@ -5,17 +5,19 @@
 #include <string>
 
 #include "core/profile.h"
+#include "core/validate.h"
 
 namespace tonix_api {
 
 // Records that the last TonixCreateWithBytes or TonixOpen of this thread failed, and why.
-void TonixNoteReadFailure(const icReadFailure& failure);
+void TonixNoteReadFailure(const icFinding& failure);
+// The same for a failure that only a reason tells (no image was given).
 void TonixNoteFailure(const std::string& why);
 // Records a success: the reason becomes empty.
 void TonixClearFailure();
 
-// Records the outcome of a save or serialisation of this thread: `why` is empty after one
+// Records the outcome of a save or serialisation of this thread: `why` has no reason after one
 // that succeeded.
-void TonixNoteWriteFailure(const std::string& why);
+void TonixNoteWriteFailure(const icFinding& why);
 
 }  // namespace tonix_api

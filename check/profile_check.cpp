@@ -133,51 +133,51 @@ bool Chromaticity(const Xyz& xyz, double& x, double& y) {
 
 // Checks the header of an image of at least a header's length; false when the image is not
 // a profile at all (nothing after the magic is worth checking then).
-bool CheckHeader(const unsigned char* d, size_t length, std::string& out) {
+bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
   const icSignature magic = Get32(d + kMagicAt);
   if (magic != icMagicNumber) {
-    icAddFinding(out, icSeverity::kError, "header", "the magic is " + icSigText(magic) + ", not 'acsp': not a profile");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the magic is " + icSigText(magic) + ", not 'acsp': not a profile");
     return false;
   }
   const uint32_t size = Get32(d + kSizeAt);
   if (size != length) {
-    icAddFinding(out, icSeverity::kError, "header",
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "the size field says " + std::to_string(size) + " bytes, the image has " + std::to_string(length));
   }
 
   const icUInt32Number version = Get32(d + kVersionAt);
   const int major = Major(version);
   if (major != 2 && major != 4) {
-    icAddFinding(out, icSeverity::kError, "header",
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "version " + VersionText(version) + " is not a version of the format (2.0 to 2.4, 4.0 to 4.4)");
   } else if (Minor(version) > 4) {
-    icAddFinding(out, icSeverity::kWarning, "header",
+    icAddFinding(out, icSeverity::kWarning, icPlace::kHeader,
                  "version " + VersionText(version) + " is newer than the versions known here (" +
                      std::to_string(major) + ".0 to " + std::to_string(major) + ".4)");
   }
   if ((version & 0xFFFFu) != 0) {
-    icAddFinding(out, icSeverity::kError, "header", "the reserved bytes 10 and 11 of the version field are not zero");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the reserved bytes 10 and 11 of the version field are not zero");
   }
 
   const icProfileClassSignature profileClass = Get32(d + kClassAt);
   const icColorSpaceSignature space = Get32(d + kColorSpaceAt);
   const icColorSpaceSignature pcs = Get32(d + kPcsAt);
   if (ClassName(profileClass) == nullptr) {
-    icAddFinding(out, icSeverity::kError, "header", "profile class " + icSigText(profileClass) + " is not a class");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "profile class " + icSigText(profileClass) + " is not a class");
   }
   if (icColorSpaceChannels(space) == 0) {
-    icAddFinding(out, icSeverity::kError, "header", "colour space " + icSigText(space) + " is not a colour space");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "colour space " + icSigText(space) + " is not a colour space");
   } else if (profileClass == kAbstractClass && !IsPcs(space)) {
-    icAddFinding(out, icSeverity::kError, "header",
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "an abstract profile maps PCS values, but its colour space is " + icSigText(space));
   }
   if (profileClass == kLinkClass) {
     if (icColorSpaceChannels(pcs) == 0) {
-      icAddFinding(out, icSeverity::kError, "header",
+      icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                    "the output colour space (PCS field) " + icSigText(pcs) + " is not a colour space");
     }
   } else if (!IsPcs(pcs)) {
-    icAddFinding(out, icSeverity::kError, "header", "the PCS " + icSigText(pcs) + " is neither 'XYZ ' nor 'Lab '");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the PCS " + icSigText(pcs) + " is neither 'XYZ ' nor 'Lab '");
   }
 
   const unsigned char* date = d + kDateAt;
@@ -185,14 +185,14 @@ bool CheckHeader(const unsigned char* d, size_t length, std::string& out) {
                  seconds = Get16(date + 10);
   const unsigned year = Get16(date);
   if (year == 0 && month == 0 && day == 0 && hours == 0 && minutes == 0 && seconds == 0) {
-    icAddFinding(out, icSeverity::kNote, "header", "the creation date is not set (all zero)");
+    icAddFinding(out, icSeverity::kNote, icPlace::kHeader, "the creation date is not set (all zero)");
   } else if (month < 1 || month > 12 || day < 1 || day > 31 || hours > 23 || minutes > 59 || seconds > 59) {
-    icAddFinding(out, icSeverity::kWarning, "header", "the creation date is not a date and time of day");
+    icAddFinding(out, icSeverity::kWarning, icPlace::kHeader, "the creation date is not a date and time of day");
   }
 
   const uint32_t intent = Get32(d + kIntentAt);
   if (intent > 3) {
-    icAddFinding(out, icSeverity::kError, "header",
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "rendering intent " + std::to_string(intent) + " is outside 0 to 3");
   }
 
@@ -204,7 +204,7 @@ bool CheckHeader(const unsigned char* d, size_t length, std::string& out) {
     if (!(std::fabs(raw - kD50[i] * 65536.0) <= kIlluminantUnits)) d50 = false;
   }
   if (!d50) {
-    icAddFinding(out, icSeverity::kError, "header",
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "the PCS illuminant is " + XyzText(illuminant) + ", not D50 (X 0.9642, Y 1, Z 0.8249)");
   }
 
@@ -212,22 +212,22 @@ bool CheckHeader(const unsigned char* d, size_t length, std::string& out) {
   std::copy(d + kProfileIDOffset, d + kProfileIDOffset + sizeof id.ID8, id.ID8);
   if (version < kProfileIDVersion) {
     if (!icIsZeroProfileID(id)) {
-      icAddFinding(out, icSeverity::kError, "header",
+      icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                    "the reserved bytes 84 to 99 are not zero (a profile ID needs version 2.4 or later)");
     }
   } else if (icIsZeroProfileID(id)) {
-    if (major >= 4) icAddFinding(out, icSeverity::kNote, "header", "the profile carries no profile ID");
+    if (major >= 4) icAddFinding(out, icSeverity::kNote, icPlace::kHeader, "the profile carries no profile ID");
   } else {
     CPxlMemIO stream;
     icProfileID computed;
     if (stream.Attach(const_cast<unsigned char*>(d), static_cast<unsigned>(length), false) &&
         icComputeProfileID(&stream, computed) && !std::equal(id.ID8, id.ID8 + 16, computed.ID8)) {
-      icAddFinding(out, icSeverity::kError, "header", "the profile ID is not the MD5 digest of the image");
+      icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the profile ID is not the MD5 digest of the image");
     }
   }
 
   if (std::any_of(d + kReservedAt, d + kProfileHeaderSize, [](unsigned char b) { return b != 0; })) {
-    icAddFinding(out, icSeverity::kError, "header", "the reserved bytes 100 to 127 are not zero");
+    icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the reserved bytes 100 to 127 are not zero");
   }
   return true;
 }
@@ -243,16 +243,16 @@ struct TableRow {
 
 // Reads the tag table and checks where its bodies lie; false when the table itself does not
 // fit in the image. `rows` receives the rows.
-bool CheckTable(const unsigned char* d, size_t length, std::string& out, std::vector<TableRow>& rows) {
+bool CheckTable(const unsigned char* d, size_t length, icReport& out, std::vector<TableRow>& rows) {
   const int major = d[kVersionAt];
   if (length < kTableAt + 4) {
-    icAddFinding(out, icSeverity::kError, "tag table", "the image ends before the tag count");
+    icAddFinding(out, icSeverity::kError, icPlace::kTagTable, "the image ends before the tag count");
     return false;
   }
   const uint64_t count = Get32(d + kTableAt);
   const uint64_t tableEnd = kTableAt + 4 + kEntrySize * count;
   if (tableEnd > length) {
-    icAddFinding(out, icSeverity::kError, "tag table",
+    icAddFinding(out, icSeverity::kError, icPlace::kTagTable,
                  "the table of " + std::to_string(count) + " entries runs past the end of the image");
     return false;
   }
@@ -263,7 +263,7 @@ bool CheckTable(const unsigned char* d, size_t length, std::string& out, std::ve
   }
 
   const auto flag = [&](TableRow& row, icSeverity severity, const std::string& reason) {
-    icAddFinding(out, severity, "tag table", icSigText(row.sig) + " " + reason);
+    icAddFinding(out, severity, icPlace::kTagTable, reason, row.sig);
     if (severity == icSeverity::kError) row.broken = true;
   };
   // Signatures seen, for duplicates: sorted copies keep this linear-logarithmic.
@@ -325,7 +325,7 @@ bool CheckTable(const unsigned char* d, size_t length, std::string& out, std::ve
       // The pad bytes after the previous body, up to the next 4-byte boundary.
       const uint64_t padEnd = std::min<uint64_t>((furthest + 3) & ~uint64_t{3}, row.offset);
       if (std::any_of(d + furthest, d + padEnd, [](unsigned char b) { return b != 0; })) {
-        icAddFinding(out, icSeverity::kWarning, "tag table",
+        icAddFinding(out, icSeverity::kWarning, icPlace::kTagTable,
                      "the pad bytes after the body of " + icSigText(rows[furthestRow].sig) + " are not zero");
       }
     }
@@ -337,12 +337,12 @@ bool CheckTable(const unsigned char* d, size_t length, std::string& out, std::ve
   if (furthestRow < rows.size()) {
     const uint64_t padEnd = std::min<uint64_t>((furthest + 3) & ~uint64_t{3}, length);
     if (std::any_of(d + furthest, d + padEnd, [](unsigned char b) { return b != 0; })) {
-      icAddFinding(out, icSeverity::kWarning, "tag table",
+      icAddFinding(out, icSeverity::kWarning, icPlace::kTagTable,
                    "the pad bytes after the body of " + icSigText(rows[furthestRow].sig) + " are not zero");
     }
   }
   if (length % 4 != 0 && major >= 4) {
-    icAddFinding(out, icSeverity::kError, "tag table",
+    icAddFinding(out, icSeverity::kError, icPlace::kTagTable,
                  "the image is " + std::to_string(length) + " bytes long, not padded to a multiple of 4");
   }
   return true;
@@ -411,13 +411,13 @@ std::vector<const Model*> Models(icProfileClassSignature profileClass, icColorSp
 }
 
 // The tags a profile of its class and version needs that it lacks.
-void CheckRequiredTags(const CPxlProfile& profile, std::string& out) {
+void CheckRequiredTags(const CPxlProfile& profile, icReport& out) {
   const icProfileHeader& h = profile.m_Header;
   const char* className = ClassName(h.deviceClass);
   if (className == nullptr) return;  // reported with the header
   const std::string kind = std::string("a version ") + std::to_string(Major(h.version)) + " " + className + " profile";
   const auto missing = [&](icTagSignature sig, const std::string& why) {
-    icAddFinding(out, icSeverity::kError, "tag table", icSigText(sig) + " is missing: " + why);
+    icAddFinding(out, icSeverity::kError, icPlace::kTagTable, "is missing: " + why, sig);
   };
   const auto need = [&](icTagSignature sig) {
     if (!Has(profile, sig)) missing(sig, kind + " needs it");
@@ -485,7 +485,7 @@ std::string TypeSetText(icTagTypeSet set) {
 }
 
 // Whether the signature and its type belong to the profile's version.
-void CheckSignature(const PxlTagEntry& entry, int major, std::string& out) {
+void CheckSignature(const PxlTagEntry& entry, int major, icReport& out) {
   const icTagSigInfo* row = icFindTagSig(entry.sig);
   if (row == nullptr) {
     icAddTagFinding(out, icSeverity::kNote, entry.sig,
@@ -509,7 +509,7 @@ void CheckSignature(const PxlTagEntry& entry, int major, std::string& out) {
 // What no single tag sees: relations between the colorants, the white, the black and the
 // adaptation. Findings go to the tag they are about (`add(sig, severity, reason)`).
 template <class Add>
-void CheckRelations(const CPxlProfile& profile, std::string& headerOut, Add&& add) {
+void CheckRelations(const CPxlProfile& profile, icReport& headerOut, Add&& add) {
   const icProfileHeader& h = profile.m_Header;
   // The PCS illuminant is D50 whatever the header says (a header that differs is reported).
   const Xyz illuminant{{kD50[0], kD50[1], kD50[2]}};
@@ -529,7 +529,7 @@ void CheckRelations(const CPxlProfile& profile, std::string& headerOut, Add&& ad
     // The matrix/TRC model computes XYZ; a Lab PCS leaves it without a meaning.
     const bool matrixOnly = !Has(profile, icSigAToB0Tag) && Has(profile, icSigRedTRCTag);
     if (matrixOnly && (h.deviceClass == kInputClass || h.deviceClass == kDisplayClass) && h.pcs == icSigLabData) {
-      icAddFinding(headerOut, icSeverity::kError, "header",
+      icAddFinding(headerOut, icSeverity::kError, icPlace::kHeader,
                    "the PCS is 'Lab ', but the profile follows the matrix/TRC model, which gives 'XYZ '");
     }
   }
@@ -562,44 +562,40 @@ void CheckRelations(const CPxlProfile& profile, std::string& headerOut, Add&& ad
 
 }  // namespace
 
-std::string icCheckProfileImage(const unsigned char* data, size_t length) {
-  std::string header, table;
+icReport icCheckProfileImage(const unsigned char* data, size_t length) {
+  icReport header, table;
+  const auto joined = [&] {
+    icAppendReport(header, table);
+    return header;
+  };
   if (data == nullptr || length < kProfileHeaderSize) {
-    icAddFinding(header, icSeverity::kError, "header",
+    icAddFinding(header, icSeverity::kError, icPlace::kHeader,
                  "the image is shorter than a header (" + std::to_string(length) + " bytes, a header has 128)");
     return header;
   }
   if (length > static_cast<size_t>(INT_MAX)) {
-    icAddFinding(header, icSeverity::kError, "header", "the image is larger than a profile can be (2 GiB)");
+    icAddFinding(header, icSeverity::kError, icPlace::kHeader, "the image is larger than a profile can be (2 GiB)");
     return header;
   }
   if (!CheckHeader(data, length, header)) return header;
   std::vector<TableRow> rows;
-  if (!CheckTable(data, length, table, rows)) return header + table;
+  if (!CheckTable(data, length, table, rows)) return joined();
 
   CPxlMemIO stream;
   CPxlProfile profile;
   stream.Attach(const_cast<unsigned char*>(data), static_cast<unsigned>(length), false);
   if (!profile.Read(&stream)) {
-    const icReadFailure& failure = profile.ReadFailure();
+    const icFinding& failure = profile.ReadFailure();
     // A body the table checks already found broken is not reported a second time.
     const bool known = std::any_of(rows.begin(), rows.end(), [&](const TableRow& row) {
-      return row.broken && row.sig == failure.sig && row.offset == failure.offset;
+      return row.broken && row.sig == failure.sig && static_cast<int64_t>(row.offset) == failure.offset;
     });
-    if (!known) {
-      const std::string where = failure.sig != 0                      ? icSigText(failure.sig)
-                                : failure.offset < kProfileHeaderSize ? "header"
-                                                                      : "tag table";
-      icAddFinding(failure.sig != 0                      ? table
-                   : failure.offset < kProfileHeaderSize ? header
-                                                         : table,
-                   icSeverity::kError, where, "at offset " + std::to_string(failure.offset) + ", " + failure.reason);
-    }
-    return header + table;
+    if (!known) (failure.place == icPlace::kHeader ? header : table).push_back(failure);
+    return joined();
   }
 
   CheckRequiredTags(profile, table);
-  std::vector<std::string> tags(profile.m_Tags.size());
+  std::vector<icReport> tags(profile.m_Tags.size());
   const int major = Major(profile.m_Header.version);
   // A body shared by several entries is checked once for each signature of the format it
   // sits under (what a tag checks depends on its signature), and once for all others: a
@@ -620,8 +616,8 @@ std::string icCheckProfileImage(const unsigned char* data, size_t length) {
     }
     if (at < tags.size()) icAddTagFinding(tags[at], severity, sig, reason);
   });
-  std::string report = header + table;
-  for (const std::string& findings : tags) report += findings;
+  icReport report = joined();
+  for (const icReport& findings : tags) icAppendReport(report, findings);
   return report;
 }
 

@@ -6,16 +6,29 @@ CPxlBodyReader::CPxlBodyReader(CPxlIO* stream, uint64_t size)
     : stream_(stream), start_(stream != nullptr ? stream->Position() : -1), size_(size) {}
 
 namespace {
-thread_local const char* g_readFailure = nullptr;
-thread_local const char* g_writeFailure = nullptr;
+
+thread_local icFinding t_readFailure;
+thread_local icFinding t_writeFailure;
+
+// Keeps the reason's storage, so that noting a fault after the first allocates nothing.
+void Note(icFinding& fault, const char* reason) {
+  if (reason == nullptr) return;
+  fault.severity = icSeverity::kError;
+  fault.reason.assign(reason);
+}
+void Clear(icFinding& fault) {
+  fault.severity = icSeverity::kNone;
+  fault.reason.clear();
+}
+
 }  // namespace
 
-void icNoteReadFailure(const char* reason) { g_readFailure = reason; }
-const char* icReadFailureReason() { return g_readFailure; }
-void icClearReadFailure() { g_readFailure = nullptr; }
-void icNoteWriteFailure(const char* reason) { g_writeFailure = reason; }
-const char* icWriteFailureReason() { return g_writeFailure; }
-void icClearWriteFailure() { g_writeFailure = nullptr; }
+void icNoteReadFailure(const char* reason) { Note(t_readFailure, reason); }
+const icFinding& icLastReadFailure() { return t_readFailure; }
+void icClearReadFailure() { Clear(t_readFailure); }
+void icNoteWriteFailure(const char* reason) { Note(t_writeFailure, reason); }
+const icFinding& icLastWriteFailure() { return t_writeFailure; }
+void icClearWriteFailure() { Clear(t_writeFailure); }
 
 bool CPxlBodyReader::Seek(uint64_t offset) {
   if (!IsValid() || offset > size_) {

@@ -9,18 +9,20 @@
 
 #include "core/io.h"
 #include "core/types.h"
+#include "core/validate.h"
 
-// Why the last read on this thread failed, as far as a reader said: a short reason, or null.
-// Readers note one where they refuse; the profile reader clears it before each tag and
-// reports it with the tag's signature and offset.
+// Why the last read on this thread failed, as far as a reader said: a fault whose reason is
+// empty when none did. Readers note a reason where they refuse; the profile reader clears the
+// fault before each tag and reports it with the tag's signature and offset.
 void icNoteReadFailure(const char* reason);
-const char* icReadFailureReason();
+const icFinding& icLastReadFailure();
 void icClearReadFailure();
-// Why the last tag write on this thread was refused, as far as a writer said: a short reason,
-// or null. Writers note one where they refuse content they cannot lay out; the profile writer
-// clears it before each tag and reports it with the tag's signature.
+// Why the last tag write on this thread was refused, as far as a writer said: a fault whose
+// reason is empty when none did. Writers note a reason where they refuse content they cannot
+// lay out; the profile writer clears the fault before each tag and reports it with the tag's
+// signature and type.
 void icNoteWriteFailure(const char* reason);
-const char* icWriteFailureReason();
+const icFinding& icLastWriteFailure();
 void icClearWriteFailure();
 
 class CPxlBodyReader {

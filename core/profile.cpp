@@ -134,15 +134,17 @@ bool CPxlProfile::WriteHeader(CPxlIO* stream) {
   return stream->Write8(h, sizeof(h)) == static_cast<int>(sizeof(h));
 }
 
-bool CPxlProfile::Fail(icTagSignature sig, icUInt32Number offset, const char* reason) {
+bool CPxlProfile::Fail(icTagSignature sig, icUInt32Number offset, std::string reason) {
+  m_failure.severity = icSeverity::kError;
+  m_failure.place = sig != 0 ? icPlace::kTag : offset < kProfileHeaderSize ? icPlace::kHeader : icPlace::kTagTable;
   m_failure.sig = sig;
   m_failure.offset = offset;
-  m_failure.reason = reason;
+  m_failure.reason = std::move(reason);
   return false;
 }
 
 bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
-  const auto fail = [&](const char* reason) { return Fail(entry.sig, entry.offset, reason); };
+  const auto fail = [&](std::string reason) { return Fail(entry.sig, entry.offset, std::move(reason)); };
   if (entry.offset < kProfileHeaderSize) return fail("the body starts inside the header");
   if (entry.size == 0) return fail("the body is empty");
   if (entry.offset > static_cast<uint32_t>(INT_MAX)) return fail("the body starts past the end of the image");
@@ -155,10 +157,8 @@ bool CPxlProfile::LoadTag(PxlTagEntry& entry, CPxlIO* stream) {
   if (!tag) return fail("out of memory");
   icClearReadFailure();
   if (!tag->Read(entry.size, stream)) {
-    const char* reason = icReadFailureReason();
-    std::string text = "the body does not read as " + icSigText(type);
-    if (reason != nullptr) text += std::string(": ") + reason;
-    return fail(text.c_str());
+    const std::string& reason = icLastReadFailure().reason;
+    return fail("the body does not read as " + icSigText(type) + (reason.empty() ? "" : ": " + reason));
   }
 
   TellColorSpaces(entry.sig, *tag);
@@ -192,7 +192,7 @@ void CPxlProfile::TellColorSpaces(icTagSignature sig, CPxlTag& tag) const {
 
 bool CPxlProfile::Read(CPxlIO* stream) {
   Cleanup();
-  m_failure = icReadFailure();
+  m_failure = icFinding();
   if (stream == nullptr) return Fail(0, 0, "nothing to read");
   bool ok = [&] {
     if (stream->Seek(0, icSeekSet) != 0) return Fail(0, 0, "the image cannot be read");
@@ -227,7 +227,7 @@ bool CPxlProfile::Read(CPxlIO* stream) {
 }
 
 bool CPxlProfile::Write(CPxlIO* stream) {
-  m_writeFailure = icWriteFailure();
+  m_writeFailure = icFinding();
   if (stream == nullptr) return false;
   bool ok = stream->Seek(0, icSeekSet) == 0;
   ok = WriteHeader(stream) && ok;
@@ -272,7 +272,11 @@ bool CPxlProfile::Write(CPxlIO* stream) {
          stream->Write8(id.ID8, sizeof(id.ID8)) == static_cast<int>(sizeof(id.ID8));
     if (ok) m_Header.profileID = id;
   }
-  if (!ok && m_writeFailure.reason.empty()) m_writeFailure.reason = "the stream refused a write";
+  if (!ok && m_writeFailure.reason.empty()) {
+    m_writeFailure.severity = icSeverity::kError;
+    m_writeFailure.place = icPlace::kImage;
+    m_writeFailure.reason = "the stream refused a write";
+  }
   return ok;
 }
 
@@ -283,10 +287,12 @@ bool CPxlProfile::WriteTag(CPxlTag& tag, CPxlIO* stream) {
   // signature that names it.
   if (m_writeFailure.reason.empty()) {
     const PxlTagEntry* entry = GetTag(&tag);
-    const char* reason = icWriteFailureReason();
+    const std::string& reason = icLastWriteFailure().reason;
+    m_writeFailure.severity = icSeverity::kError;
     m_writeFailure.sig = entry != nullptr ? entry->sig : 0;
+    m_writeFailure.place = m_writeFailure.sig != 0 ? icPlace::kTag : icPlace::kImage;
     m_writeFailure.type = tag.GetType();
-    m_writeFailure.reason = reason != nullptr ? reason : "the body could not be written";
+    m_writeFailure.reason = reason.empty() ? "the body could not be written" : reason;
   }
   return false;
 }
@@ -402,18 +408,6 @@ void CPxlProfile::Cleanup() {
 
 // ---- Files --------------------------------------------------------------------------------
 
-std::string icReadFailureText(const icReadFailure& failure) {
-  std::string where = failure.sig != 0                      ? icSigText(failure.sig)
-                      : failure.offset < kProfileHeaderSize ? "header"
-                                                            : "tag table";
-  return where + " at offset " + std::to_string(failure.offset) + ": " + failure.reason;
-}
-
-std::string icWriteFailureText(const icWriteFailure& failure) {
-  if (failure.sig == 0) return "image: " + failure.reason;
-  return icSigText(failure.sig) + " (" + icSigText(failure.type) + "): " + failure.reason;
-}
-
 namespace {
 
 // An open descriptor, closed when it goes out of scope.
@@ -433,9 +427,9 @@ class Descriptor {
 
 }  // namespace
 
-CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
+CPxlProfile* ReadPxlProfile(const char* path, icFinding* why) {
   const auto fail = [why](std::string reason) -> CPxlProfile* {
-    if (why != nullptr) *why = std::move(reason);
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, std::move(reason));
     return nullptr;
   };
   const auto systemFail = [&](const char* step) {
@@ -468,17 +462,20 @@ CPxlProfile* ReadPxlProfile(const char* path, std::string* why) {
   CPxlMemIO memory;
   memory.Attach(bytes.data(), static_cast<unsigned>(bytes.size()), false);
   std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
-  if (!profile->Read(&memory)) return fail(icReadFailureText(profile->ReadFailure()));
+  if (!profile->Read(&memory)) {
+    if (why != nullptr) *why = profile->ReadFailure();
+    return nullptr;
+  }
   return profile.release();
 }
 
-bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, std::string* why) {
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, icFinding* why) {
   if (profile == nullptr) return false;
   CPxlGrowIO stream;
   // The image last read or written is a good guess at the size of the next one.
   stream.Reserve(profile->ImageLength());
   if (!profile->Write(&stream)) {
-    if (why != nullptr) *why = icWriteFailureText(profile->WriteFailure());
+    if (why != nullptr) *why = profile->WriteFailure();
     return false;
   }
   bytes = stream.Take();
@@ -539,14 +536,17 @@ std::string TemporaryName(const std::string& name) {
 // The image goes to a temporary file beside the target, which is synchronised and renamed over
 // the target; the folder is synchronised after the rename. Until the rename the old file is
 // untouched, so a failure (or a crash) leaves either the old file or the new one, never a mix.
-bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why) {
+bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why) {
   // The reason names the failing step and the system's word for it.
   const auto fail = [why](const char* step) {
-    if (why != nullptr) *why = std::string(step) + ": " + std::error_code(errno, std::generic_category()).message();
+    if (why != nullptr) {
+      *why = icMakeError(icPlace::kNone,
+                         std::string(step) + ": " + std::error_code(errno, std::generic_category()).message());
+    }
     return false;
   };
   if (path == nullptr || profile == nullptr || *path == 0) {
-    if (why != nullptr) *why = "no file name";
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, "no file name");
     return false;
   }
   std::vector<unsigned char> bytes;
@@ -554,7 +554,7 @@ bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why) {
 
   std::string folder, name;
   if (!SaveTarget(path, folder, name)) {
-    if (why != nullptr) *why = "the path names no file, or a link that leads nowhere";
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, "the path names no file, or a link that leads nowhere");
     return false;
   }
   Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -562,7 +562,7 @@ bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why) {
   struct stat existing;
   bool replacing = ::fstatat(dir.get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
   if (replacing && !S_ISREG(existing.st_mode)) {
-    if (why != nullptr) *why = "the path names something other than a regular file";
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, "the path names something other than a regular file");
     return false;
   }
   if (!replacing && errno != ENOENT) return fail("cannot look up the file");

@@ -8,6 +8,7 @@
 #include "core/io.h"
 #include "core/tag.h"
 #include "core/types.h"
+#include "core/validate.h"
 
 // One row of the tag directory. Several rows may point to one tag object (a shared tag).
 struct PxlTagEntry {
@@ -16,27 +17,6 @@ struct PxlTagEntry {
   icUInt32Number size = 0;    // body length, as last read or written
   CPxlTag* tag = nullptr;     // not owned by the entry
 };
-
-// Where and why the last Read of a profile failed.
-struct icReadFailure {
-  icTagSignature sig = 0;     // the tag that did not read; 0 for the header or tag table
-  icUInt32Number offset = 0;  // where its body starts (where the header or table failed)
-  std::string reason;         // short, without a final full stop; empty after a good read
-};
-
-// "'A2B0' at offset 1234: the body does not read as 'mft2': ..."; "header" or "tag table"
-// stand for the signature when the failure is not a tag's.
-std::string icReadFailureText(const icReadFailure& failure);
-
-// Why the last Write of a profile, or save, failed.
-struct icWriteFailure {
-  icTagSignature sig = 0;         // the tag whose body could not be written; 0 for the image
-  icTagTypeSignature type = 0;    // and its type
-  std::string reason;             // short, without a final full stop; empty after a good write
-};
-
-// "'A2B0' ('mft2'): the input tables differ in length"; "image: ..." when no tag is to blame.
-std::string icWriteFailureText(const icWriteFailure& failure);
 
 struct PxlTagPtr {
   CPxlTag* ptr = nullptr;
@@ -62,10 +42,13 @@ class CPxlProfile {
   // The length of the image last read or written (0 before either): a size hint, since the
   // size field of a header read from a file is not checked.
   size_t ImageLength() const { return m_nImageLength; }
-  // Why the last Read failed (an empty reason when it succeeded).
-  const icReadFailure& ReadFailure() const { return m_failure; }
-  // Why the last Write failed (an empty reason when it succeeded).
-  const icWriteFailure& WriteFailure() const { return m_writeFailure; }
+  // Where and why the last Read failed: an error at the tag that did not read, at the offset
+  // where its body starts, or in the header or the tag table, at the offset where they
+  // failed. An empty reason when it succeeded.
+  const icFinding& ReadFailure() const { return m_failure; }
+  // Why the last Write failed: an error at the tag whose body could not be written (with its
+  // type), or at the image. An empty reason when it succeeded.
+  const icFinding& WriteFailure() const { return m_writeFailure; }
 
   // Tells a lookup-table or named-colour tag under `sig` the colour spaces of this profile's
   // header that its signature gives it, as the reader does; other tags are left alone.
@@ -97,11 +80,12 @@ class CPxlProfile {
 
  private:
   size_t m_nImageLength = 0;
-  icReadFailure m_failure;
-  icWriteFailure m_writeFailure;
+  icFinding m_failure;
+  icFinding m_writeFailure;
 
-  // Records why the read fails; always false.
-  bool Fail(icTagSignature sig, icUInt32Number offset, const char* reason);
+  // Records why the read fails: at the tag `sig`, or (`sig` 0) in the header or the tag table,
+  // as `offset` tells. Always false.
+  bool Fail(icTagSignature sig, icUInt32Number offset, std::string reason);
 
   bool ReadHeader(CPxlIO* stream);
   bool WriteHeader(CPxlIO* stream);
@@ -114,12 +98,12 @@ class CPxlProfile {
 };
 
 // Reads a profile file; null when it does not open or does not parse, and then, when `why`
-// is given, says why there (as icReadFailureText does for an image that does not read).
-CPxlProfile* ReadPxlProfile(const char* path, std::string* why = nullptr);
+// is given, says why there (the read failure of an image that does not read).
+CPxlProfile* ReadPxlProfile(const char* path, icFinding* why = nullptr);
 // Serialises `profile` into `bytes`; false when the image could not be written whole, and
-// then, when `why` is given, says why there (as icWriteFailureText does).
-bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, std::string* why = nullptr);
+// then, when `why` is given, says why there (the profile's write failure).
+bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, icFinding* why = nullptr);
 // Saves `profile` to `path`. The image goes to a temporary file beside the target, which
 // replaces the target only once it was written, flushed and closed without error. On failure
 // `why`, when given, says what failed: the image (as above) or the file system.
-bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why = nullptr);
+bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why = nullptr);

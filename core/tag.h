@@ -47,7 +47,7 @@ class CPxlTag {
   // Appends an account of the content, one line each, to `text`; the caller names the type.
   virtual void Describe(std::string& text) const { (void)text; }
   // Appends what is wrong with the tag under `sig` in `profile` (null: checks that need the
-  // profile are skipped) to `report`, one finding a line. This one checks the reserved word;
+  // profile are skipped) to `report`, one finding each. This one checks the reserved word;
   // the classes call it before their own checks.
   virtual void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const;
 

@@ -1,50 +1,94 @@
 #include "core/validate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 const char* icSeverityName(icSeverity severity) {
-  switch (severity) {
-    case icSeverity::kError:
-      return "error";
-    case icSeverity::kWarning:
-      return "warning";
-    case icSeverity::kNote:
-      return "note";
-    case icSeverity::kNone:
+  static const char* const kNames[] = {"", "note", "warning", "error"};
+  const auto at = static_cast<size_t>(severity);
+  return at < sizeof kNames / sizeof kNames[0] ? kNames[at] : "";
+}
+
+icFinding icMakeError(icPlace place, std::string reason) {
+  icFinding finding;
+  finding.severity = icSeverity::kError;
+  finding.place = place;
+  finding.reason = std::move(reason);
+  return finding;
+}
+
+void icAddFinding(icReport& report, icSeverity severity, icPlace place, const std::string& reason, icSignature sig) {
+  icFinding finding;
+  finding.severity = severity;
+  finding.place = place;
+  finding.sig = sig;
+  finding.reason = reason;
+  report.push_back(std::move(finding));
+}
+
+void icAddTagFinding(icReport& report, icSeverity severity, icTagSignature sig, const std::string& reason) {
+  icAddFinding(report, severity, icPlace::kTag, reason, sig);
+}
+
+void icAppendReport(icReport& report, const icReport& more) { report.insert(report.end(), more.begin(), more.end()); }
+
+icSeverity icWorstFinding(const icReport& report) {
+  icSeverity worst = icSeverity::kNone;
+  for (const icFinding& finding : report) worst = std::max(worst, finding.severity);
+  return worst;
+}
+
+namespace {
+
+// "header", "tag table", "'A2B0'" or "'A2B0' ('mft2')", "image"; "" for kNone.
+std::string WhereText(const icFinding& finding) {
+  switch (finding.place) {
+    case icPlace::kHeader:
+      return "header";
+    case icPlace::kTagTable:
+      return "tag table";
+    case icPlace::kTag:
+      return finding.type != 0 ? icSigText(finding.sig) + " (" + icSigText(finding.type) + ")"
+                               : icSigText(finding.sig);
+    case icPlace::kImage:
+      return "image";
+    case icPlace::kNone:
       break;
   }
   return "";
 }
 
-void icAddFinding(icReport& report, icSeverity severity, const std::string& where, const std::string& reason) {
-  report += icSeverityName(severity);
-  report += ": ";
-  report += where;
-  report += ": ";
-  report += reason;
-  report += '\n';
+// The reason, after the row of the tag table it is about.
+std::string Subject(const icFinding& finding) {
+  return finding.place == icPlace::kTagTable && finding.sig != 0 ? icSigText(finding.sig) + " " : std::string();
 }
 
-void icAddTagFinding(icReport& report, icSeverity severity, icTagSignature sig, const std::string& reason) {
-  icAddFinding(report, severity, icSigText(sig), reason);
-}
+}  // namespace
 
-icSeverity icWorstFinding(const icReport& report) {
-  icSeverity worst = icSeverity::kNone;
-  size_t line = 0;
-  while (line < report.size()) {
-    for (icSeverity s : {icSeverity::kError, icSeverity::kWarning, icSeverity::kNote}) {
-      const std::string prefix = std::string(icSeverityName(s)) + ": ";
-      if (report.compare(line, prefix.size(), prefix) == 0 && s > worst) worst = s;
-    }
-    size_t end = report.find('\n', line);
-    if (end == std::string::npos) break;
-    line = end + 1;
+std::string icReportText(const icReport& report) {
+  std::string text;
+  for (const icFinding& finding : report) {
+    text += icSeverityName(finding.severity);
+    text += ": ";
+    text += WhereText(finding);
+    text += ": ";
+    text += Subject(finding);
+    if (finding.offset != icNoOffset) text += "at offset " + std::to_string(finding.offset) + ", ";
+    text += finding.reason;
+    text += '\n';
   }
-  return worst;
+  return text;
+}
+
+std::string icFaultText(const icFinding& fault) {
+  if (fault.reason.empty()) return "";
+  std::string text = WhereText(fault);
+  if (fault.offset != icNoOffset) text += " at offset " + std::to_string(fault.offset);
+  if (!text.empty()) text += ": ";
+  return text + Subject(fault) + fault.reason;
 }
 
 std::string icSigText(uint32_t sig) {

@@ -10,22 +10,13 @@
 #include <vector>
 
 #include "api/registry.h"
+#include "core/validate.h"
 #include "tonix.h"
 
-// The builder's own helpers that carry the exported prefix live in this namespace, so that a
-// reader tells them from exported functions by the qualifier.
-namespace tonix_display {
-
-// A failure inside the builder: the TonixError code of the first failing step.
-struct TonixExtError {
-  int code;
-};
-
-}  // namespace tonix_display
-
-// Raises any result other than TONIX_OK.
+// Raises any result other than TONIX_OK: a failure inside the builder carries the TonixError
+// code of the first failing step.
 inline void throw_proferror(int code) {
-  if (code != TONIX_OK) throw tonix_display::TonixExtError{code};
+  if (code != TONIX_OK) throw icFault(code, icMakeError(icPlace::kNone, "a step of the builder failed"));
 }
 
 namespace tonix_display {
@@ -37,8 +28,8 @@ int TonixExtGuard(Body&& body) noexcept {
   try {
     body();
     return TONIX_OK;
-  } catch (const TonixExtError& error) {
-    return error.code;
+  } catch (const icFault& fault) {
+    return fault.Code();
   } catch (...) {
     return TONIX_ERR_FAILED;
   }

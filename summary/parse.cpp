@@ -67,7 +67,7 @@ TonixHeader ParseHeader(const unsigned char* bytes) {
 
 bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) {
   try {
-    if (length <= 7) throw ParseError(kInvalidData);
+    if (length <= 7) throw ParseFault(kInvalidData);
     ByteArray in(bytes, length);
     in.Skip(8);  // type signature and reserved bytes
     DescDesc parsed;
@@ -86,7 +86,7 @@ bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) 
     parsed.scriptBytes = in.Take(parsed.scriptCount);
     desc = std::move(parsed);
     return true;
-  } catch (const ParseError&) {
+  } catch (const icFault&) {
     desc = DescDesc();
     return false;
   }
@@ -94,14 +94,14 @@ bool ParseDescDesc(const unsigned char* bytes, uint32_t length, DescDesc& desc) 
 
 bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& records) {
   try {
-    if (length <= 7) throw ParseError(kInvalidData);
+    if (length <= 7) throw ParseFault(kInvalidData);
     ByteArray in(bytes, length);
     in.Skip(8);  // type signature and reserved bytes
     const uint32_t count = in.ReadUInt32();
     const uint32_t recordSize = in.ReadUInt32();
-    if (count == 0 && recordSize != kMlucRecordSize) throw ParseError(kInvalidRecord);
+    if (count == 0 && recordSize != kMlucRecordSize) throw ParseFault(kInvalidRecord);
     // Records are read 12 bytes apart whatever the stored record size says.
-    if (uint64_t(count) * kMlucRecordSize > in.left()) throw ParseError(kNotEnoughBytes);
+    if (uint64_t(count) * kMlucRecordSize > in.left()) throw ParseFault(kNotEnoughBytes);
     DescMluc parsed;
     parsed.records.reserve(count);
     // Texts that do not share their units take at most 3 bytes of UTF-8 for 2 of UTF-16,
@@ -117,7 +117,7 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
       record.offset = in.ReadUInt32();
       if (uint64_t(record.offset) + record.length <= length) {
         used += record.length;
-        if (used > budget) throw ParseError(kInvalidRecord);
+        if (used > budget) throw ParseFault(kInvalidRecord);
         const size_t at = parsed.texts.size();
         AppendUtf16(bytes + record.offset, record.length / 2, parsed.texts);
         record.textAt = static_cast<uint32_t>(at);  // the budget keeps the texts far below 4 GiB
@@ -128,7 +128,7 @@ bool ParseDescMluc(const unsigned char* bytes, uint32_t length, DescMluc& record
     }
     records = std::move(parsed);
     return true;
-  } catch (const ParseError&) {
+  } catch (const icFault&) {
     return false;
   }
 }

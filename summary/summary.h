@@ -4,19 +4,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/validate.h"
 #include "tonix.h"
 
 namespace tonix_summary {
 
-// Raised while parsing; it never leaves the reader.
-class ParseError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The fault raised while parsing a body, for `reason` (one of the texts below); it never
+// leaves the reader.
+inline icFault ParseFault(const char* reason) {
+  return icFault(TONIX_ERR_FAILED, icMakeError(icPlace::kNone, reason));
+}
 
 constexpr const char* kInvalidData = "Invalid data";
 constexpr const char* kInvalidRecord = "Invalid record";
@@ -52,7 +52,7 @@ class ByteArray {
 
   // The next `n` bytes; the cursor moves past them.
   const unsigned char* Take(uint32_t n) {
-    if (n > size_ - pos_) throw ParseError(kNotEnoughBytes);
+    if (n > size_ - pos_) throw ParseFault(kNotEnoughBytes);
     const unsigned char* at = start_ + pos_;
     pos_ += n;
     return at;

@@ -287,12 +287,12 @@ TEST(Profile, AFailedWriteNamesTheTagAndWhy) {
   ASSERT_TRUE(profile.AttachTag(Sig("A2B0"), lut));
   ASSERT_TRUE(profile.AttachTag(Sig("B2A0"), new CPxlTagLut8));
   std::vector<unsigned char> bytes;
-  std::string why;
+  icFinding why;
   EXPECT_FALSE(SerializePxlProfile(&profile, bytes, &why));
-  EXPECT_EQ(why, "'A2B0' ('mft2'): the tag has no CLUT");
+  EXPECT_EQ(icFaultText(why), "'A2B0' ('mft2'): the tag has no CLUT");
   lut->NewCLUT(2, 2);
   EXPECT_FALSE(SerializePxlProfile(&profile, bytes, &why));
-  EXPECT_EQ(why, "'A2B0' ('mft2'): a side has no tables");
+  EXPECT_EQ(icFaultText(why), "'A2B0' ('mft2'): a side has no tables");
   profile.DeleteTag(Sig("A2B0"));
   profile.DeleteTag(Sig("B2A0"));
   EXPECT_TRUE(SerializePxlProfile(&profile, bytes, &why));

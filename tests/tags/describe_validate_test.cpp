@@ -388,9 +388,9 @@ TEST(LutChecks, EachDefectGivesItsFinding) {
 
 TEST(LutChecks, ChannelCountsNeedTheProfile) {
   // Without a profile nothing says which colour spaces the tag connects.
-  std::string report;
+  icReport report;
   MakeLut16(4, 2)->Validate(Sig("A2B0"), report, nullptr);
-  EXPECT_EQ(report, "");
+  EXPECT_EQ(icReportText(report), "");
 }
 
 // ---- Accounts ---------------------------------------------------------------------------------

@@ -194,8 +194,9 @@ TEST(TagDict, MalformedBodiesAreRefusedWithTheirReason) {
     SCOPED_TRACE(c.why);
     icClearReadFailure();
     EXPECT_FALSE(ReadTag(c.body, c.size));
-    ASSERT_NE(icReadFailureReason(), nullptr);
-    EXPECT_NE(std::string(icReadFailureReason()).find(c.reason), std::string::npos) << icReadFailureReason();
+    const std::string& reason = icLastReadFailure().reason;
+    ASSERT_NE(reason, "");
+    EXPECT_NE(reason.find(c.reason), std::string::npos) << reason;
   }
 }
 
@@ -216,9 +217,9 @@ TEST(TagDict, AccountShowsEachEntry) {
 std::string DictFindings(const CPxlTag& dict, uint32_t version = 0x04400000) {
   CPxlProfile profile;
   profile.m_Header.version = version;
-  std::string report;
+  icReport report;
   dict.Validate(Sig("meta"), report, &profile);
-  return report;
+  return icReportText(report);
 }
 
 TEST(TagDict, Checks) {

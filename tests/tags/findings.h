@@ -1,5 +1,5 @@
-// Helpers for the tests of the tag and element checks: a tag's findings in a profile of given
-// colour spaces, its account, and the expectation of exactly one finding.
+// Helpers for the tests of the tag and element checks: a tag's findings, as text, in a profile
+// of given colour spaces, its account, and the expectation of exactly one finding.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ inline std::string Findings(const CPxlTag& tag, uint32_t sig, Header h = {}) {
   CPxlProfile profile;
   profile.m_Header.colorSpace = h.space;
   profile.m_Header.pcs = h.pcs;
-  std::string report;
+  icReport report;
   tag.Validate(sig, report, &profile);
-  return report;
+  return icReportText(report);
 }
 
 inline std::string Account(const CPxlTag& tag) {
