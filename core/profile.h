@@ -123,3 +123,6 @@ bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes
 // replaces the target only once it was written, flushed and closed without error. On failure
 // `why`, when given, says what failed: the image (as above) or the file system.
 bool SavePxlProfile(const char* path, CPxlProfile* profile, std::string* why = nullptr);
+// Saves the `size` bytes at `data` to `path` the same way; on failure `why`, when given, says
+// which step failed and the system's reason.
+bool SavePxlImage(const char* path, const unsigned char* data, size_t size, std::string* why = nullptr);
