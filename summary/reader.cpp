@@ -177,4 +177,12 @@ TONIX_API int TonixSummaryCreate(const char* path, TonixSummary** summary) {
   }
 }
 
+TONIX_API int TonixGetHeaderFromBytes(const unsigned char* data, int length, TonixHeader* header) {
+  if (data == nullptr || header == nullptr || length < static_cast<int>(sizeof(icHeaderLayout))) {
+    return TONIX_ERR_FAILED;
+  }
+  *header = tonix_summary::ParseHeader(data);
+  return TONIX_OK;
+}
+
 }  // extern "C"
