@@ -233,7 +233,16 @@ bool CPxlProfile::Read(CPxlIO* stream) {
   return ok;
 }
 
-bool CPxlProfile::Write(CPxlIO* stream) {
+bool CPxlProfile::Write(CPxlIO* stream) { return WriteImage(stream, true); }
+
+bool CPxlProfile::Measure(size_t& length) {
+  CPxlSizeIO stream;
+  if (!WriteImage(&stream, false)) return false;
+  length = static_cast<size_t>(stream.GetLength());
+  return true;
+}
+
+bool CPxlProfile::WriteImage(CPxlIO* stream, bool digest) {
   m_writeFailure = icWriteFailure();
   if (stream == nullptr) return false;
   bool ok = stream->Seek(0, icSeekSet) == 0;
@@ -269,7 +278,7 @@ bool CPxlProfile::Write(CPxlIO* stream) {
   // image just written, so an edited profile never keeps the identifier of its original.
   // A profile without one stays without, and in versions before 2.4 the bytes are reserved
   // and written as read.
-  if (ok && icHasProfileID(m_Header)) {
+  if (ok && digest && icHasProfileID(m_Header)) {
     icProfileID id;
     const int at = static_cast<int>(kProfileIDOffset);
     ok = icComputeProfileID(stream, id) && stream->Seek(at, icSeekSet) == at &&
@@ -487,6 +496,49 @@ bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes
   }
   bytes = stream.Take();
   return true;
+}
+
+namespace {
+
+// Images last read or written smaller than this are laid out in a scratch stream and copied:
+// buffers of their size come from memory the allocator holds already, and the copy costs less
+// than a second pass over the tags. Larger ones are sized first and written once, straight into
+// the caller's buffer: every buffer of their size comes as fresh pages the kernel has to fill.
+constexpr size_t kSizeFirstFrom = 128 * 1024;
+
+}  // namespace
+
+icSerialized SerializePxlProfileInto(CPxlProfile* profile, unsigned char* buffer, size_t capacity, size_t& length,
+                                     std::string* why) {
+  if (profile == nullptr || (buffer == nullptr && capacity != 0)) return icSerialized::kFailed;
+  const auto failed = [&] {
+    if (why != nullptr) *why = icWriteFailureText(profile->WriteFailure());
+    return icSerialized::kFailed;
+  };
+  if (profile->ImageLength() < kSizeFirstFrom) {
+    std::vector<unsigned char> bytes;
+    if (!SerializePxlProfile(profile, bytes, why)) return icSerialized::kFailed;
+    length = bytes.size();
+    if (length > capacity) return icSerialized::kTooSmall;
+    std::memcpy(buffer, bytes.data(), length);
+    return icSerialized::kWritten;
+  }
+  if (!profile->Measure(length)) return failed();
+  if (length > capacity) {
+    // The image goes nowhere, but a carried identifier is still made anew for it, as after any
+    // serialisation: that takes the bytes.
+    std::vector<unsigned char> bytes;
+    if (icHasProfileID(profile->m_Header) && !SerializePxlProfile(profile, bytes, why)) return icSerialized::kFailed;
+    return icSerialized::kTooSmall;
+  }
+  // The stream ends where the image does, so the buffer is never written past it.
+  CPxlMemIO stream;
+  if (!stream.Attach(buffer, static_cast<unsigned>(length), true) || !profile->Write(&stream)) return failed();
+  if (static_cast<size_t>(stream.GetLength()) != length) {
+    if (why != nullptr) *why = "image: its size changed while it was written";
+    return icSerialized::kFailed;
+  }
+  return icSerialized::kWritten;
 }
 
 namespace {
