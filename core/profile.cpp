@@ -55,36 +55,30 @@ void VisitHeader(Header& H, Layout& L, Visit&& visit) {
   visit(H.reserved, L.reserved);
 }
 
-// A number from its big-endian bytes, or a byte array as it stands.
-struct LoadField {
-  template <class T, size_t N>
-  void operator()(T& field, const uint8_t (&at)[N]) const {
+// Moves one header field between its host form and its bytes in the layout: a number from or
+// to big-endian, a byte array as it stands. Loads into the field when `kLoad`, else stores it.
+template <bool kLoad>
+struct MoveField {
+  template <class T, class Byte, size_t N>
+  void operator()(T& field, Byte (&at)[N]) const {
     static_assert(sizeof(T) == N, "the field and its bytes have one length");
-    if constexpr (std::is_array_v<T>) {
+    using Wire = std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>;
+    if constexpr (std::is_array_v<T> && kLoad) {
       std::memcpy(field, at, N);
-    } else if constexpr (N == 2) {
-      field = static_cast<T>(icLoad16(at));
-    } else if constexpr (N == 4) {
-      field = static_cast<T>(icLoad32(at));
-    } else {
-      field = static_cast<T>(icLoad64(at));
-    }
-  }
-};
-
-// The reverse of LoadField.
-struct StoreField {
-  template <class T, size_t N>
-  void operator()(const T& field, uint8_t (&at)[N]) const {
-    static_assert(sizeof(T) == N, "the field and its bytes have one length");
-    if constexpr (std::is_array_v<T>) {
+    } else if constexpr (std::is_array_v<T>) {
       std::memcpy(at, field, N);
+    } else if constexpr (kLoad && N == 2) {
+      field = static_cast<T>(icLoad16(at));
+    } else if constexpr (kLoad && N == 4) {
+      field = static_cast<T>(icLoad32(at));
+    } else if constexpr (kLoad) {
+      field = static_cast<T>(icLoad64(at));
     } else if constexpr (N == 2) {
-      icStore16(at, static_cast<uint16_t>(field));
+      icStore16(at, static_cast<Wire>(field));
     } else if constexpr (N == 4) {
-      icStore32(at, static_cast<uint32_t>(field));
+      icStore32(at, static_cast<Wire>(field));
     } else {
-      icStore64(at, static_cast<uint64_t>(field));
+      icStore64(at, static_cast<Wire>(field));
     }
   }
 };
@@ -126,13 +120,13 @@ void CPxlProfile::InitHeader() {
 bool CPxlProfile::ReadHeader(CPxlIO* stream) {
   icHeaderLayout bytes;
   if (stream->Read8(&bytes, sizeof(bytes)) != static_cast<int>(sizeof(bytes))) return false;
-  VisitHeader(m_Header, bytes, LoadField());
+  VisitHeader(m_Header, bytes, MoveField<true>());
   return true;
 }
 
 bool CPxlProfile::WriteHeader(CPxlIO* stream) {
   icHeaderLayout bytes;
-  VisitHeader(m_Header, bytes, StoreField());
+  VisitHeader(m_Header, bytes, MoveField<false>());
   return stream->Write8(&bytes, sizeof(bytes)) == static_cast<int>(sizeof(bytes));
 }
 
