@@ -132,16 +132,14 @@ TONIX_API int TonixSave(int handle, const char* path) {
 TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size) {
   return WithProfile(handle, [&](CPxlProfile& profile) {
     if (buffer == nullptr || size < 0) return TONIX_ERR_FAILED;
-    // The image is laid out in full first: the size field and the directory then describe
-    // the whole image, and a buffer too small for it is left untouched.
-    std::vector<unsigned char> bytes;
+    // The image is sized in full first: the size field and the directory then describe the
+    // whole image, and a buffer too small for it is left untouched. One large enough receives
+    // the image directly.
+    size_t length = 0;
     icFinding why;
-    const bool laid = SerializePxlProfile(&profile, bytes, &why);
+    const icSerialized done = SerializePxlProfileInto(&profile, buffer, static_cast<size_t>(size), length, &why);
     TonixNoteWriteFailure(why);
-    if (!laid) return TONIX_ERR_FAILED;
-    if (bytes.size() > static_cast<size_t>(size)) return TONIX_ERR_FAILED;
-    if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());
-    return TONIX_OK;
+    return done == icSerialized::kWritten ? TONIX_OK : TONIX_ERR_FAILED;
   });
 }
 

@@ -19,28 +19,6 @@
 
 namespace {
 
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Get32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
-}
-
-// Where the header fields sit.
-enum HeaderOffset : unsigned {
-  kSizeAt = 0,
-  kVersionAt = 8,
-  kClassAt = 12,
-  kColorSpaceAt = 16,
-  kPcsAt = 20,
-  kDateAt = 24,
-  kMagicAt = 36,
-  kIntentAt = 64,
-  kIlluminantAt = 68,
-  kReservedAt = 100,
-};
-constexpr unsigned kTableAt = kProfileHeaderSize;  // the tag count, then 12 bytes an entry
-constexpr unsigned kEntrySize = 12;
-
 constexpr icProfileClassSignature kInputClass = icSig('s', 'c', 'n', 'r');
 constexpr icProfileClassSignature kDisplayClass = icSig('m', 'n', 't', 'r');
 constexpr icProfileClassSignature kOutputClass = icSig('p', 'r', 't', 'r');
@@ -134,18 +112,19 @@ bool Chromaticity(const Xyz& xyz, double& x, double& y) {
 // Checks the header of an image of at least a header's length; false when the image is not
 // a profile at all (nothing after the magic is worth checking then).
 bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
-  const icSignature magic = Get32(d + kMagicAt);
+  const icHeaderLayout& h = icLayoutAt<icHeaderLayout>(d);
+  const icSignature magic = icLoad32(h.magic);
   if (magic != icMagicNumber) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the magic is " + icSigText(magic) + ", not 'acsp': not a profile");
     return false;
   }
-  const uint32_t size = Get32(d + kSizeAt);
+  const uint32_t size = icLoad32(h.size);
   if (size != length) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "the size field says " + std::to_string(size) + " bytes, the image has " + std::to_string(length));
   }
 
-  const icUInt32Number version = Get32(d + kVersionAt);
+  const icUInt32Number version = icLoad32(h.version);
   const int major = Major(version);
   if (major != 2 && major != 4) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader,
@@ -159,9 +138,9 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the reserved bytes 10 and 11 of the version field are not zero");
   }
 
-  const icProfileClassSignature profileClass = Get32(d + kClassAt);
-  const icColorSpaceSignature space = Get32(d + kColorSpaceAt);
-  const icColorSpaceSignature pcs = Get32(d + kPcsAt);
+  const icProfileClassSignature profileClass = icLoad32(h.deviceClass);
+  const icColorSpaceSignature space = icLoad32(h.colorSpace);
+  const icColorSpaceSignature pcs = icLoad32(h.pcs);
   if (ClassName(profileClass) == nullptr) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "profile class " + icSigText(profileClass) + " is not a class");
   }
@@ -180,17 +159,17 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the PCS " + icSigText(pcs) + " is neither 'XYZ ' nor 'Lab '");
   }
 
-  const unsigned char* date = d + kDateAt;
-  const unsigned month = Get16(date + 2), day = Get16(date + 4), hours = Get16(date + 6), minutes = Get16(date + 8),
-                 seconds = Get16(date + 10);
-  const unsigned year = Get16(date);
+  const icDateTimeLayout& date = h.date;
+  const unsigned month = icLoad16(date.month), day = icLoad16(date.day), hours = icLoad16(date.hours),
+                 minutes = icLoad16(date.minutes), seconds = icLoad16(date.seconds);
+  const unsigned year = icLoad16(date.year);
   if (year == 0 && month == 0 && day == 0 && hours == 0 && minutes == 0 && seconds == 0) {
     icAddFinding(out, icSeverity::kNote, icPlace::kHeader, "the creation date is not set (all zero)");
   } else if (month < 1 || month > 12 || day < 1 || day > 31 || hours > 23 || minutes > 59 || seconds > 59) {
     icAddFinding(out, icSeverity::kWarning, icPlace::kHeader, "the creation date is not a date and time of day");
   }
 
-  const uint32_t intent = Get32(d + kIntentAt);
+  const uint32_t intent = icLoad32(h.renderingIntent);
   if (intent > 3) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "rendering intent " + std::to_string(intent) + " is outside 0 to 3");
@@ -198,8 +177,9 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
 
   bool d50 = true;
   Xyz illuminant{};
+  const uint8_t* const components[3] = {h.illuminant.X, h.illuminant.Y, h.illuminant.Z};
   for (int i = 0; i < 3; ++i) {
-    const auto raw = static_cast<int32_t>(Get32(d + kIlluminantAt + 4 * i));
+    const auto raw = static_cast<int32_t>(icLoad32(components[i]));
     illuminant.v[i] = raw / 65536.0;
     if (!(std::fabs(raw - kD50[i] * 65536.0) <= kIlluminantUnits)) d50 = false;
   }
@@ -209,7 +189,7 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
   }
 
   icProfileID id;
-  std::copy(d + kProfileIDOffset, d + kProfileIDOffset + sizeof id.ID8, id.ID8);
+  std::copy(std::begin(h.profileId), std::end(h.profileId), id.ID8);
   if (version < kProfileIDVersion) {
     if (!icIsZeroProfileID(id)) {
       icAddFinding(out, icSeverity::kError, icPlace::kHeader,
@@ -218,15 +198,13 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
   } else if (icIsZeroProfileID(id)) {
     if (major >= 4) icAddFinding(out, icSeverity::kNote, icPlace::kHeader, "the profile carries no profile ID");
   } else {
-    CPxlMemIO stream;
     icProfileID computed;
-    if (stream.Attach(const_cast<unsigned char*>(d), static_cast<unsigned>(length), false) &&
-        icComputeProfileID(&stream, computed) && !std::equal(id.ID8, id.ID8 + 16, computed.ID8)) {
+    if (icComputeProfileID(d, length, computed) && !std::equal(id.ID8, id.ID8 + 16, computed.ID8)) {
       icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the profile ID is not the MD5 digest of the image");
     }
   }
 
-  if (std::any_of(d + kReservedAt, d + kProfileHeaderSize, [](unsigned char b) { return b != 0; })) {
+  if (std::any_of(std::begin(h.reserved), std::end(h.reserved), [](unsigned char b) { return b != 0; })) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "the reserved bytes 100 to 127 are not zero");
   }
   return true;
@@ -244,23 +222,20 @@ struct TableRow {
 // Reads the tag table and checks where its bodies lie; false when the table itself does not
 // fit in the image. `rows` receives the rows.
 bool CheckTable(const unsigned char* d, size_t length, icReport& out, std::vector<TableRow>& rows) {
-  const int major = d[kVersionAt];
-  if (length < kTableAt + 4) {
-    icAddFinding(out, icSeverity::kError, icPlace::kTagTable, "the image ends before the tag count");
-    return false;
-  }
-  const uint64_t count = Get32(d + kTableAt);
-  const uint64_t tableEnd = kTableAt + 4 + kEntrySize * count;
-  if (tableEnd > length) {
+  const int major = icLayoutAt<icHeaderLayout>(d).version[0];
+  uint32_t count = 0;
+  const bool whole = icReadTagTable(icByteCursor(d, length), count, [&](uint32_t i, const icTagEntry& e) {
+    if (i == 0) rows.reserve(count);
+    rows.push_back(TableRow{e.sig, e.offset, e.size});
+  });
+  if (!whole) {
     icAddFinding(out, icSeverity::kError, icPlace::kTagTable,
-                 "the table of " + std::to_string(count) + " entries runs past the end of the image");
+                 length < kTagEntriesAt
+                     ? std::string("the image ends before the tag count")
+                     : "the table of " + std::to_string(count) + " entries runs past the end of the image");
     return false;
   }
-  rows.reserve(static_cast<size_t>(count));
-  for (uint64_t i = 0; i < count; ++i) {
-    const unsigned char* e = d + kTableAt + 4 + kEntrySize * i;
-    rows.push_back(TableRow{Get32(e), Get32(e + 4), Get32(e + 8)});
-  }
+  const uint64_t tableEnd = kTagEntriesAt + kTagEntryBytes * uint64_t{count};
 
   const auto flag = [&](TableRow& row, icSeverity severity, const std::string& reason) {
     icAddFinding(out, severity, icPlace::kTagTable, reason, row.sig);

@@ -352,3 +352,22 @@ int CPxlGrowIO::Seek(int offset, icSeekVal origin) {
   position_ = static_cast<size_t>(target);
   return static_cast<int>(target);
 }
+
+// ---- CPxlSizeIO ---------------------------------------------------------------------------
+
+int CPxlSizeIO::Write8(void*, int count) {
+  if (count <= 0) return 0;
+  const int64_t n = std::min<int64_t>(count, INT_MAX - position_);
+  position_ += n;
+  length_ = std::max(length_, position_);
+  return static_cast<int>(n);
+}
+
+int CPxlSizeIO::Seek(int offset, icSeekVal origin) {
+  const int64_t base = origin == icSeekSet ? 0 : origin == icSeekCur ? position_ : length_;
+  const int64_t target = base + offset;
+  if (target < 0 || target > INT_MAX) return -1;
+  length_ = std::max(length_, target);
+  position_ = target;
+  return static_cast<int>(target);
+}

@@ -135,3 +135,17 @@ class CPxlGrowIO : public CPxlIO {
   std::vector<unsigned char> bytes_;
   size_t position_ = 0;
 };
+
+// A stream that keeps no bytes: it only follows how far writes reach, so that an image can be
+// sized without being laid out anywhere. Reads give nothing.
+class CPxlSizeIO : public CPxlIO {
+ public:
+  int Write8(void* buffer, int count) override;
+  int GetLength() override { return static_cast<int>(length_); }
+  int Seek(int offset, icSeekVal origin) override;
+  int Tell() override { return static_cast<int>(position_); }
+
+ private:
+  int64_t length_ = 0;
+  int64_t position_ = 0;
+};

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 #include "core/convert.h"
 #include "core/profile_id.h"
@@ -23,25 +24,70 @@
 
 namespace {
 
-uint16_t Get16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint32_t Get32(const unsigned char* p) {
-  return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
-         (static_cast<uint32_t>(p[2]) << 8) | p[3];
+// Calls `visit(field, bytes)` for every header field and its bytes in the layout: the one list
+// of fields that reading and writing the header both go through.
+template <class Header, class Layout, class Visit>
+void VisitHeader(Header& H, Layout& L, Visit&& visit) {
+  visit(H.size, L.size);
+  visit(H.cmmId, L.cmmId);
+  visit(H.version, L.version);
+  visit(H.deviceClass, L.deviceClass);
+  visit(H.colorSpace, L.colorSpace);
+  visit(H.pcs, L.pcs);
+  visit(H.date.year, L.date.year);
+  visit(H.date.month, L.date.month);
+  visit(H.date.day, L.date.day);
+  visit(H.date.hours, L.date.hours);
+  visit(H.date.minutes, L.date.minutes);
+  visit(H.date.seconds, L.date.seconds);
+  visit(H.magic, L.magic);
+  visit(H.platform, L.platform);
+  visit(H.flags, L.flags);
+  visit(H.manufacturer, L.manufacturer);
+  visit(H.model, L.model);
+  visit(H.attributes, L.attributes);
+  visit(H.renderingIntent, L.renderingIntent);
+  visit(H.illuminant.X, L.illuminant.X);
+  visit(H.illuminant.Y, L.illuminant.Y);
+  visit(H.illuminant.Z, L.illuminant.Z);
+  visit(H.creator, L.creator);
+  visit(H.profileID.ID8, L.profileId);
+  visit(H.reserved, L.reserved);
 }
-uint64_t Get64(const unsigned char* p) { return (static_cast<uint64_t>(Get32(p)) << 32) | Get32(p + 4); }
-void Put16(unsigned char* p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v >> 8);
-  p[1] = static_cast<unsigned char>(v);
-}
-void Put32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v >> 24);
-  p[1] = static_cast<unsigned char>(v >> 16);
-  p[2] = static_cast<unsigned char>(v >> 8);
-  p[3] = static_cast<unsigned char>(v);
-}
-void Put64(unsigned char* p, uint64_t v) {
-  Put32(p, static_cast<uint32_t>(v >> 32));
-  Put32(p + 4, static_cast<uint32_t>(v));
+
+// Moves one header field between its host form and its bytes in the layout: a number from or
+// to big-endian, a byte array as it stands. Loads into the field when `kLoad`, else stores it.
+template <bool kLoad>
+struct MoveField {
+  template <class T, class Byte, size_t N>
+  void operator()(T& field, Byte (&at)[N]) const {
+    static_assert(sizeof(T) == N, "the field and its bytes have one length");
+    using Wire = std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>;
+    if constexpr (std::is_array_v<T> && kLoad) {
+      std::memcpy(field, at, N);
+    } else if constexpr (std::is_array_v<T>) {
+      std::memcpy(at, field, N);
+    } else if constexpr (kLoad && N == 2) {
+      field = static_cast<T>(icLoad16(at));
+    } else if constexpr (kLoad && N == 4) {
+      field = static_cast<T>(icLoad32(at));
+    } else if constexpr (kLoad) {
+      field = static_cast<T>(icLoad64(at));
+    } else if constexpr (N == 2) {
+      icStore16(at, static_cast<Wire>(field));
+    } else if constexpr (N == 4) {
+      icStore32(at, static_cast<Wire>(field));
+    } else {
+      icStore64(at, static_cast<Wire>(field));
+    }
+  }
+};
+
+// Writes the table entry of `entry` at the stream's position.
+bool WriteTagEntry(const PxlTagEntry& entry, CPxlIO* stream) {
+  unsigned char row[kTagEntryBytes];
+  icStoreTagEntry(row, icTagEntry{entry.sig, entry.offset, entry.size});
+  return stream->Write8(row, sizeof(row)) == static_cast<int>(sizeof(row));
 }
 
 // Bodies of distinct tags may overlap in a hostile file. Their total may be this many
@@ -72,66 +118,16 @@ void CPxlProfile::InitHeader() {
 }
 
 bool CPxlProfile::ReadHeader(CPxlIO* stream) {
-  unsigned char h[kProfileHeaderSize];
-  if (stream->Read8(h, sizeof(h)) != static_cast<int>(sizeof(h))) return false;
-  icProfileHeader& H = m_Header;
-  H.size = Get32(h);
-  H.cmmId = Get32(h + 4);
-  H.version = Get32(h + 8);
-  H.deviceClass = Get32(h + 12);
-  H.colorSpace = Get32(h + 16);
-  H.pcs = Get32(h + 20);
-  H.date.year = Get16(h + 24);
-  H.date.month = Get16(h + 26);
-  H.date.day = Get16(h + 28);
-  H.date.hours = Get16(h + 30);
-  H.date.minutes = Get16(h + 32);
-  H.date.seconds = Get16(h + 34);
-  H.magic = Get32(h + 36);
-  H.platform = Get32(h + 40);
-  H.flags = Get32(h + 44);
-  H.manufacturer = Get32(h + 48);
-  H.model = Get32(h + 52);
-  H.attributes = Get64(h + 56);
-  H.renderingIntent = Get32(h + 64);
-  H.illuminant.X = static_cast<int32_t>(Get32(h + 68));
-  H.illuminant.Y = static_cast<int32_t>(Get32(h + 72));
-  H.illuminant.Z = static_cast<int32_t>(Get32(h + 76));
-  H.creator = Get32(h + 80);
-  std::memcpy(H.profileID.ID8, h + kProfileIDOffset, 16);
-  std::memcpy(H.reserved, h + 100, 28);
+  icHeaderLayout bytes;
+  if (stream->Read8(&bytes, sizeof(bytes)) != static_cast<int>(sizeof(bytes))) return false;
+  VisitHeader(m_Header, bytes, MoveField<true>());
   return true;
 }
 
 bool CPxlProfile::WriteHeader(CPxlIO* stream) {
-  unsigned char h[kProfileHeaderSize];
-  const icProfileHeader& H = m_Header;
-  Put32(h, H.size);
-  Put32(h + 4, H.cmmId);
-  Put32(h + 8, H.version);
-  Put32(h + 12, H.deviceClass);
-  Put32(h + 16, H.colorSpace);
-  Put32(h + 20, H.pcs);
-  Put16(h + 24, H.date.year);
-  Put16(h + 26, H.date.month);
-  Put16(h + 28, H.date.day);
-  Put16(h + 30, H.date.hours);
-  Put16(h + 32, H.date.minutes);
-  Put16(h + 34, H.date.seconds);
-  Put32(h + 36, H.magic);
-  Put32(h + 40, H.platform);
-  Put32(h + 44, H.flags);
-  Put32(h + 48, H.manufacturer);
-  Put32(h + 52, H.model);
-  Put64(h + 56, H.attributes);
-  Put32(h + 64, H.renderingIntent);
-  Put32(h + 68, static_cast<uint32_t>(H.illuminant.X));
-  Put32(h + 72, static_cast<uint32_t>(H.illuminant.Y));
-  Put32(h + 76, static_cast<uint32_t>(H.illuminant.Z));
-  Put32(h + 80, H.creator);
-  std::memcpy(h + kProfileIDOffset, H.profileID.ID8, 16);
-  std::memcpy(h + 100, H.reserved, 28);
-  return stream->Write8(h, sizeof(h)) == static_cast<int>(sizeof(h));
+  icHeaderLayout bytes;
+  VisitHeader(m_Header, bytes, MoveField<false>());
+  return stream->Write8(&bytes, sizeof(bytes)) == static_cast<int>(sizeof(bytes));
 }
 
 bool CPxlProfile::Fail(icTagSignature sig, icUInt32Number offset, std::string reason) {
@@ -197,17 +193,22 @@ bool CPxlProfile::Read(CPxlIO* stream) {
   bool ok = [&] {
     if (stream->Seek(0, icSeekSet) != 0) return Fail(0, 0, "the image cannot be read");
     if (!ReadHeader(stream)) return Fail(0, 0, "the image is shorter than a header (128 bytes)");
-    if (m_Header.magic != icMagicNumber) return Fail(0, 36, "not a profile: the header lacks the signature 'acsp'");
+    if (m_Header.magic != icMagicNumber) {
+      return Fail(0, offsetof(icHeaderLayout, magic), "not a profile: the header lacks the signature 'acsp'");
+    }
     uint32_t count = 0;
-    if (stream->Read32(&count, 1) != 1) return Fail(0, kProfileHeaderSize, "the image ends before the tag count");
+    if (stream->Read32(&count, 1) != 1) return Fail(0, kTagCountAt, "the image ends before the tag count");
     // The table must be present in full before any entry is set aside for it.
-    if (!stream->Holds(uint64_t{12} * count)) {
-      return Fail(0, kProfileHeaderSize, "the tag table runs past the end of the image");
+    if (!stream->Holds(uint64_t{kTagEntryBytes} * count)) {
+      return Fail(0, kTagCountAt, "the tag table runs past the end of the image");
     }
     for (uint32_t i = 0; i < count; ++i) {
-      uint32_t row[3];
-      if (stream->Read32(row, 3) != 3) return Fail(0, kProfileHeaderSize, "the tag table cannot be read");
-      m_Tags.push_back(PxlTagEntry{row[0], row[1], row[2], nullptr});
+      unsigned char row[kTagEntryBytes];
+      if (stream->Read8(row, sizeof(row)) != static_cast<int>(sizeof(row))) {
+        return Fail(0, kTagCountAt, "the tag table cannot be read");
+      }
+      const icTagEntry read = icLoadTagEntry(row);
+      m_Tags.push_back(PxlTagEntry{read.sig, read.offset, read.size, nullptr});
     }
     uint64_t budget = kBodyBudgetFactor * static_cast<uint64_t>(stream->GetLength());
     uint64_t loaded = 0;
@@ -226,7 +227,16 @@ bool CPxlProfile::Read(CPxlIO* stream) {
   return ok;
 }
 
-bool CPxlProfile::Write(CPxlIO* stream) {
+bool CPxlProfile::Write(CPxlIO* stream) { return WriteImage(stream, true); }
+
+bool CPxlProfile::Measure(size_t& length) {
+  CPxlSizeIO stream;
+  if (!WriteImage(&stream, false)) return false;
+  length = static_cast<size_t>(stream.GetLength());
+  return true;
+}
+
+bool CPxlProfile::WriteImage(CPxlIO* stream, bool digest) {
   m_writeFailure = icFinding();
   if (stream == nullptr) return false;
   bool ok = stream->Seek(0, icSeekSet) == 0;
@@ -241,8 +251,7 @@ bool CPxlProfile::Write(CPxlIO* stream) {
   for (PxlTagEntry& entry : m_Tags) {
     if (entry.tag == nullptr) continue;
     entry.offset = entry.size = 0;
-    uint32_t row[3] = {entry.sig, 0, 0};
-    ok = stream->Write32(row, 3) == 3 && ok;
+    ok = WriteTagEntry(entry, stream) && ok;
   }
 
   ok = icWriteSharedBodies(stream, 0, m_Tags, &PxlTagEntry::tag, [&](CPxlTag& tag) { return WriteTag(tag, stream); }) &&
@@ -250,9 +259,7 @@ bool CPxlProfile::Write(CPxlIO* stream) {
 
   ok = stream->Seek(tableStart, icSeekSet) == tableStart && ok;
   for (const PxlTagEntry& entry : m_Tags) {
-    if (entry.tag == nullptr) continue;
-    uint32_t row[3] = {entry.sig, entry.offset, entry.size};
-    ok = stream->Write32(row, 3) == 3 && ok;
+    if (entry.tag != nullptr) ok = WriteTagEntry(entry, stream) && ok;
   }
 
   m_Header.size = static_cast<uint32_t>(stream->GetLength());
@@ -265,7 +272,7 @@ bool CPxlProfile::Write(CPxlIO* stream) {
   // image just written, so an edited profile never keeps the identifier of its original.
   // A profile without one stays without, and in versions before 2.4 the bytes are reserved
   // and written as read.
-  if (ok && icHasProfileID(m_Header)) {
+  if (ok && digest && icHasProfileID(m_Header)) {
     icProfileID id;
     const int at = static_cast<int>(kProfileIDOffset);
     ok = icComputeProfileID(stream, id) && stream->Seek(at, icSeekSet) == at &&
@@ -484,11 +491,54 @@ bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes
 
 namespace {
 
-// Writes all of `bytes` to the open descriptor; false on any error.
-bool WriteAll(int fd, const std::vector<unsigned char>& bytes) {
+// Images last read or written smaller than this are laid out in a scratch stream and copied:
+// buffers of their size come from memory the allocator holds already, and the copy costs less
+// than a second pass over the tags. Larger ones are sized first and written once, straight into
+// the caller's buffer: every buffer of their size comes as fresh pages the kernel has to fill.
+constexpr size_t kSizeFirstFrom = 128 * 1024;
+
+}  // namespace
+
+icSerialized SerializePxlProfileInto(CPxlProfile* profile, unsigned char* buffer, size_t capacity, size_t& length,
+                                     icFinding* why) {
+  if (profile == nullptr || (buffer == nullptr && capacity != 0)) return icSerialized::kFailed;
+  const auto failed = [&] {
+    if (why != nullptr) *why = profile->WriteFailure();
+    return icSerialized::kFailed;
+  };
+  if (profile->ImageLength() < kSizeFirstFrom) {
+    std::vector<unsigned char> bytes;
+    if (!SerializePxlProfile(profile, bytes, why)) return icSerialized::kFailed;
+    length = bytes.size();
+    if (length > capacity) return icSerialized::kTooSmall;
+    std::memcpy(buffer, bytes.data(), length);
+    return icSerialized::kWritten;
+  }
+  if (!profile->Measure(length)) return failed();
+  if (length > capacity) {
+    // The image goes nowhere, but a carried identifier is still made anew for it, as after any
+    // serialisation: that takes the bytes.
+    std::vector<unsigned char> bytes;
+    if (icHasProfileID(profile->m_Header) && !SerializePxlProfile(profile, bytes, why)) return icSerialized::kFailed;
+    return icSerialized::kTooSmall;
+  }
+  // The stream ends where the image does, so the buffer is never written past it.
+  CPxlMemIO stream;
+  if (!stream.Attach(buffer, static_cast<unsigned>(length), true) || !profile->Write(&stream)) return failed();
+  if (static_cast<size_t>(stream.GetLength()) != length) {
+    if (why != nullptr) *why = icMakeError(icPlace::kImage, "its size changed while it was written");
+    return icSerialized::kFailed;
+  }
+  return icSerialized::kWritten;
+}
+
+namespace {
+
+// Writes all `size` bytes at `data` to the open descriptor; false on any error.
+bool WriteAll(int fd, const unsigned char* data, size_t size) {
   size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;
@@ -533,10 +583,20 @@ std::string TemporaryName(const std::string& name) {
 
 }  // namespace
 
-// The image goes to a temporary file beside the target, which is synchronised and renamed over
-// the target; the folder is synchronised after the rename. Until the rename the old file is
+// The image goes (in SavePxlImage) to a temporary file beside the target, which is synchronised
+// and renamed over the target; the folder is synchronised after the rename. Until the rename the old file is
 // untouched, so a failure (or a crash) leaves either the old file or the new one, never a mix.
 bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why) {
+  if (path == nullptr || profile == nullptr || *path == 0) {
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, "no file name");
+    return false;
+  }
+  std::vector<unsigned char> bytes;
+  if (!SerializePxlProfile(profile, bytes, why)) return false;
+  return SavePxlImage(path, bytes.data(), bytes.size(), why);
+}
+
+bool SavePxlImage(const char* path, const unsigned char* data, size_t size, icFinding* why) {
   // The reason names the failing step and the system's word for it.
   const auto fail = [why](const char* step) {
     if (why != nullptr) {
@@ -545,12 +605,10 @@ bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why) {
     }
     return false;
   };
-  if (path == nullptr || profile == nullptr || *path == 0) {
-    if (why != nullptr) *why = icMakeError(icPlace::kNone, "no file name");
+  if (path == nullptr || *path == 0 || (data == nullptr && size != 0)) {
+    if (why != nullptr) *why = icMakeError(icPlace::kNone, data == nullptr && size != 0 ? "no image" : "no file name");
     return false;
   }
-  std::vector<unsigned char> bytes;
-  if (!SerializePxlProfile(profile, bytes, why)) return false;
 
   std::string folder, name;
   if (!SaveTarget(path, folder, name)) {
@@ -587,7 +645,7 @@ bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why) {
     }
     if (::fchmod(fd, existing.st_mode & 0777) != 0) step = "cannot set the file's mode";
   }
-  if (step == nullptr && !WriteAll(fd, bytes)) step = "cannot write the file";
+  if (step == nullptr && !WriteAll(fd, data, size)) step = "cannot write the file";
   if (step == nullptr && ::fsync(fd) != 0) step = "cannot flush the file";
   if (::close(fd) != 0 && step == nullptr) step = "cannot close the file";
   if (step == nullptr && ::renameat(dir.get(), temp.c_str(), dir.get(), name.c_str()) != 0) {

@@ -38,6 +38,10 @@ class CPxlProfile {
   // size of every directory entry. A non-zero profile identifier is computed anew for the
   // image written. False when a tag writer or a stream write fails.
   bool Write(CPxlIO* stream);
+  // Sizes the image Write would write now, without laying it out anywhere: the size field and
+  // the directory's offsets and sizes are updated as by Write, the identifier is not. False
+  // (with the reason, as for Write) when a tag writer fails.
+  bool Measure(size_t& length);
 
   // The length of the image last read or written (0 before either): a size hint, since the
   // size field of a header read from a file is not checked.
@@ -87,6 +91,8 @@ class CPxlProfile {
   // as `offset` tells. Always false.
   bool Fail(icTagSignature sig, icUInt32Number offset, std::string reason);
 
+  // Write, with the identifier made anew only when `digest`.
+  bool WriteImage(CPxlIO* stream, bool digest);
   bool ReadHeader(CPxlIO* stream);
   bool WriteHeader(CPxlIO* stream);
   bool LoadTag(PxlTagEntry& entry, CPxlIO* stream);
@@ -103,7 +109,17 @@ CPxlProfile* ReadPxlProfile(const char* path, icFinding* why = nullptr);
 // Serialises `profile` into `bytes`; false when the image could not be written whole, and
 // then, when `why` is given, says why there (the profile's write failure).
 bool SerializePxlProfile(CPxlProfile* profile, std::vector<unsigned char>& bytes, icFinding* why = nullptr);
+// Serialises `profile` straight into `buffer` of `capacity` bytes and stores the image's length
+// in `length`. A buffer too small for the image is left untouched (kTooSmall, with `length` set
+// and nothing failed). A large image is sized first and written once, into the buffer.
+// kFailed, and then, when `why` is given, the reason there, when the image could not be written.
+enum class icSerialized { kWritten, kTooSmall, kFailed };
+icSerialized SerializePxlProfileInto(CPxlProfile* profile, unsigned char* buffer, size_t capacity, size_t& length,
+                                     icFinding* why = nullptr);
 // Saves `profile` to `path`. The image goes to a temporary file beside the target, which
 // replaces the target only once it was written, flushed and closed without error. On failure
 // `why`, when given, says what failed: the image (as above) or the file system.
 bool SavePxlProfile(const char* path, CPxlProfile* profile, icFinding* why = nullptr);
+// Saves the `size` bytes at `data` to `path` the same way; on failure `why`, when given, says
+// which step failed and the system's reason.
+bool SavePxlImage(const char* path, const unsigned char* data, size_t size, icFinding* why = nullptr);

@@ -2,11 +2,13 @@
 // intent and the identifier itself taken as zero.
 #pragma once
 
+#include <cstddef>
+
 #include "core/io.h"
 #include "core/types.h"
 
 // Where the identifier sits in the header.
-constexpr unsigned kProfileIDOffset = 84;
+constexpr unsigned kProfileIDOffset = offsetof(icHeaderLayout, profileId);
 
 // True when all 16 bytes are zero (a profile that carries no identifier).
 bool icIsZeroProfileID(const icProfileID& id);
@@ -17,6 +19,8 @@ inline bool icHasProfileID(const icProfileHeader& header) {
   return header.version >= kProfileIDVersion && !icIsZeroProfileID(header.profileID);
 }
 
+// Digests the `length` bytes of the image at `image`; false when they are fewer than a header.
+bool icComputeProfileID(const unsigned char* image, size_t length, icProfileID& id);
 // Digests the image held in `stream` from its first byte to its end. False when the stream
 // is shorter than a header or cannot be read; the stream's position is then undefined.
 bool icComputeProfileID(CPxlIO* stream, icProfileID& id);

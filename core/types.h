@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "core/wire.h"
+
 using icUInt8Number = uint8_t;
 using icUInt16Number = uint16_t;
 using icUInt32Number = uint32_t;
@@ -76,4 +78,4 @@ struct icProfileHeader {
   icUInt8Number reserved[28];
 };
 
-constexpr unsigned kProfileHeaderSize = 128;
+constexpr unsigned kProfileHeaderSize = sizeof(icHeaderLayout);

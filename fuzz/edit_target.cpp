@@ -6,6 +6,7 @@
 
 #include "api/lut_function_table.h"
 #include "core/signatures.h"
+#include "core/wire.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/fuzz_targets.h"
 
@@ -28,18 +29,16 @@ int PickSig(Input& in) { return static_cast<int>(kSigs[in.Byte() % (sizeof(kSigs
 
 // The body of every tag in a serialised image, by signature.
 std::map<uint32_t, std::vector<unsigned char>> Bodies(const std::vector<unsigned char>& image) {
-  auto word = [&](size_t at) {
-    return (uint32_t{image[at]} << 24) | (uint32_t{image[at + 1]} << 16) | (uint32_t{image[at + 2]} << 8) |
-           image[at + 3];
-  };
   std::map<uint32_t, std::vector<unsigned char>> bodies;
-  const uint32_t count = word(128);
-  for (uint32_t i = 0; i < count; ++i) {
-    const size_t row = 132 + 12 * size_t{i};
-    const uint32_t offset = word(row + 4), size = word(row + 8);
-    if (uint64_t{offset} + size > image.size()) Fail("a serialised tag lies outside its image");
-    bodies[word(row)].assign(image.begin() + offset, image.begin() + offset + size);
-  }
+  const icByteCursor bytes(image.data(), image.size());
+  uint32_t count = 0;
+  const bool whole = icReadTagTable(bytes, count, [&](uint32_t, const icTagEntry& entry) {
+    icByteCursor body(nullptr, 0);
+    if (!bytes.Part(entry.offset, entry.size, body)) Fail("a serialised tag lies outside its image");
+    const unsigned char* at = body.Take(entry.size);
+    bodies[entry.sig].assign(at, at + entry.size);
+  });
+  if (!whole) Fail("a serialised image ends inside its tag table");
   return bodies;
 }
 

@@ -1072,8 +1072,8 @@ TONIX_API int TonixGetValidateBytesSize(const unsigned char* data, int length, i
  * A call refused for a null `handle` or `path` leaves it as it was. */
 TONIX_API int TonixGetReadFailure(char* text, int size);
 TONIX_API int TonixGetReadFailureSize(int* bytes);
-/* Why the last TonixSave, TonixGetBytes, TonixDescribe, TonixValidate or their size queries
- * of the calling thread could not lay out or save its profile: the tag and why
+/* Why the last TonixSave, TonixSaveBytes, TonixGetBytes, TonixDescribe, TonixValidate or their
+ * size queries of the calling thread could not lay out or save its profile: the tag and why
  * ("'A2B0' ('mft2'): ...", "image: ..." when no tag is to blame), or the step of the save and
  * the system's reason ("cannot create a file in the folder: Permission denied"); an empty
  * text after one that succeeded (or before any). A call refused before the profile is reached
@@ -1135,6 +1135,27 @@ TONIX_API int TonixGetMetaValue(int h, const char* name, char* value, int size);
 TONIX_API int TonixSetMetaValue(int h, const char* name, const char* value);
 /* Removes every entry named `name`; the tag stays, also when it is left without entries. */
 TONIX_API int TonixDeleteMetaEntry(int h, const char* name);
+
+/* ---- Additions: profile images as bytes ------------------------------------------------- */
+
+/* Additions to the original interface, for programs that keep a profile image as bytes (the
+ * tonix tool's `id` command stamps one this way). None of them needs the image to read as a
+ * profile. TONIX_ERR_FAILED: a null pointer, a negative length, or an image shorter than a
+ * header (128 bytes; TonixSaveBytes takes any length). */
+
+/* The header fields of the image `data` of `length` bytes, as TonixSummaryGetHeader gives
+ * them. */
+TONIX_API int TonixGetHeaderFromBytes(const unsigned char* data, int length, TonixHeader* header);
+/* The profile identifier of the image: the MD5 digest of all `length` bytes with the flags,
+ * the rendering intent and the identifier itself taken as zero, which TonixSave and
+ * TonixGetBytes make anew for a profile that carries one. */
+TONIX_API int TonixComputeProfileID(const unsigned char* data, int length, unsigned char id[16]);
+/* Stores that identifier in the image's header. TONIX_ERR_VALUE, changing nothing, when the
+ * version field is before 2.4, whose header has no identifier (its bytes are reserved). */
+TONIX_API int TonixStampProfileID(unsigned char* data, int length);
+/* Saves the `length` bytes at `data` to `path` as TonixSave saves a profile's image: a failed
+ * save leaves any file already at `path` as it was, and TonixGetWriteFailure tells why. */
+TONIX_API int TonixSaveBytes(const char* path, const unsigned char* data, int length);
 
 #ifdef __cplusplus
 }

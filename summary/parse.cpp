@@ -10,7 +10,7 @@ namespace tonix_summary {
 namespace {
 
 // s15Fixed16: the signed 16-bit integer part plus the unsigned 16-bit fraction / 65536.
-double ReadS15Fixed16(const unsigned char* p) { return static_cast<int16_t>(Big16(p)) + Big16(p + 2) / 65536.0; }
+double ReadS15Fixed16(const unsigned char* p) { return static_cast<int16_t>(icLoad16(p)) + icLoad16(p + 2) / 65536.0; }
 
 // A text converts into at most this many bytes of UTF-8, counting the NULs that stand for
 // the zero units after it (as many as the text has units, plus five); a longer text is cut
@@ -35,33 +35,35 @@ constexpr uint64_t kMinTextBudget = 1u << 20;
 }  // namespace
 
 TonixHeader ParseHeader(const unsigned char* bytes) {
+  const icHeaderLayout& l = icLayoutAt<icHeaderLayout>(bytes);
   TonixHeader h{};
-  h.size = Big32(bytes + 0);
-  h.cmmId = Big32(bytes + 4);
-  h.version = Big32(bytes + 8);
-  h.deviceClass = Big32(bytes + 12);
-  h.colorSpace = Big32(bytes + 16);
-  h.pcs = Big32(bytes + 20);
-  h.year = Big16(bytes + 24);
-  h.month = Big16(bytes + 26);
-  h.day = Big16(bytes + 28);
-  h.hours = Big16(bytes + 30);
-  h.minutes = Big16(bytes + 32);
-  h.seconds = Big16(bytes + 34);
-  h.magic = Big32(bytes + 36);
-  h.platform = Big32(bytes + 40);
-  h.flags = Big32(bytes + 44);
-  h.manufacturer = Big32(bytes + 48);
-  h.model = Big32(bytes + 52);
-  h.attributes[0] = Big32(bytes + 56);
-  h.attributes[1] = Big32(bytes + 60);
-  h.renderingIntent = Big32(bytes + 64);
-  h.illuminant.X = ReadS15Fixed16(bytes + 68);
-  h.illuminant.Y = ReadS15Fixed16(bytes + 72);
-  h.illuminant.Z = ReadS15Fixed16(bytes + 76);
-  h.creator = Big32(bytes + 80);
-  std::memcpy(h.profileID, bytes + 84, sizeof h.profileID);
-  std::memcpy(h.reserved, bytes + 100, sizeof h.reserved);
+  h.size = icLoad32(l.size);
+  h.cmmId = icLoad32(l.cmmId);
+  h.version = icLoad32(l.version);
+  h.deviceClass = icLoad32(l.deviceClass);
+  h.colorSpace = icLoad32(l.colorSpace);
+  h.pcs = icLoad32(l.pcs);
+  h.year = icLoad16(l.date.year);
+  h.month = icLoad16(l.date.month);
+  h.day = icLoad16(l.date.day);
+  h.hours = icLoad16(l.date.hours);
+  h.minutes = icLoad16(l.date.minutes);
+  h.seconds = icLoad16(l.date.seconds);
+  h.magic = icLoad32(l.magic);
+  h.platform = icLoad32(l.platform);
+  h.flags = icLoad32(l.flags);
+  h.manufacturer = icLoad32(l.manufacturer);
+  h.model = icLoad32(l.model);
+  h.attributes[0] = icLoad32(l.attributes);
+  h.attributes[1] = icLoad32(l.attributes + 4);
+  h.renderingIntent = icLoad32(l.renderingIntent);
+  h.illuminant.X = ReadS15Fixed16(l.illuminant.X);
+  h.illuminant.Y = ReadS15Fixed16(l.illuminant.Y);
+  h.illuminant.Z = ReadS15Fixed16(l.illuminant.Z);
+  h.creator = icLoad32(l.creator);
+  static_assert(sizeof h.profileID == sizeof l.profileId && sizeof h.reserved == sizeof l.reserved, "as stored");
+  std::memcpy(h.profileID, l.profileId, sizeof h.profileID);
+  std::memcpy(h.reserved, l.reserved, sizeof h.reserved);
   return h;
 }
 

@@ -106,7 +106,7 @@ struct TagPlace {
 bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(desc.offset, desc.size);
   if (bytes == nullptr) return false;
-  const uint32_t type = Big32(bytes);
+  const uint32_t type = icLoad32(bytes);
   if (type == kSigDesc) {
     DescDesc parsed;
     if (!ParseDescDesc(bytes, desc.size, parsed)) return false;
@@ -123,31 +123,31 @@ bool ReadDesc(ProfileFile& file, const TagPlace& desc, TonixSummary& summary) {
 bool ReadDscm(ProfileFile& file, const TagPlace& dscm, TonixSummary& summary) {
   const unsigned char* bytes = file.Range(dscm.offset, dscm.size);
   if (bytes == nullptr) return false;
-  const uint32_t type = Big32(bytes);
+  const uint32_t type = icLoad32(bytes);
   return type == kSigMluc && ParseDescMluc(bytes, dscm.size, summary.dscmRecords);
 }
 
 std::unique_ptr<TonixSummary> Summarise(const char* path) {
   ProfileFile file(path);
   if (!file.ReadFirstBlock()) return nullptr;
-  const unsigned char* head = file.Range(0, kHeaderSize + 4);
+  const unsigned char* head = file.Range(0, kTagEntriesAt);
   if (head == nullptr) return nullptr;
   std::unique_ptr<TonixSummary> summary(new TonixSummary);
   summary->header = ParseHeader(head);
   if (summary->header.magic != kSigAcsp) return nullptr;
 
-  const uint32_t count = Big32(head + kHeaderSize);
+  const uint32_t count = icLoad32(head + kTagCountAt);
   // A table the file cannot hold is refused before any space is set aside for it.
-  const unsigned char* table = file.Range(kHeaderSize + 4, uint64_t(count) * kTagEntrySize);
+  const unsigned char* table = file.Range(kTagEntriesAt, uint64_t(count) * kTagEntryBytes);
   if (table == nullptr) return nullptr;
   summary->tags.reserve(count);
   TagPlace desc, dscm;
   for (uint32_t i = 0; i < count; ++i) {
-    ByteArray entry(table + size_t(i) * kTagEntrySize, kTagEntrySize);
+    const icTagEntry entry = icLoadTagEntry(table + size_t(i) * kTagEntryBytes);
     TonixTagInfo info;
-    info.signature = entry.ReadUInt32();
-    info.offset = entry.ReadUInt32();
-    info.size = entry.ReadUInt32();
+    info.signature = entry.sig;
+    info.offset = entry.offset;
+    info.size = entry.size;
     summary->tags.push_back(info);
     // When a signature occurs more than once, the last entry counts.
     if (info.signature == kSigDesc) desc = TagPlace{true, info.offset, info.size};
@@ -175,6 +175,14 @@ TONIX_API int TonixSummaryCreate(const char* path, TonixSummary** summary) {
   } catch (...) {
     return TONIX_ERR_FAILED;
   }
+}
+
+TONIX_API int TonixGetHeaderFromBytes(const unsigned char* data, int length, TonixHeader* header) {
+  if (data == nullptr || header == nullptr || length < static_cast<int>(sizeof(icHeaderLayout))) {
+    return TONIX_ERR_FAILED;
+  }
+  *header = tonix_summary::ParseHeader(data);
+  return TONIX_OK;
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/validate.h"
+#include "core/wire.h"
 #include "tonix.h"
 
 namespace tonix_summary {
@@ -31,41 +32,31 @@ constexpr uint32_t kSigDscm = Sig('d', 's', 'c', 'm');
 constexpr uint32_t kSigMluc = Sig('m', 'l', 'u', 'c');
 constexpr uint32_t kSigAcsp = Sig('a', 'c', 's', 'p');
 
-// Big-endian numbers at `p`.
-inline uint16_t Big16(const unsigned char* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-inline uint32_t Big32(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-constexpr size_t kHeaderSize = 128;
-constexpr size_t kTagEntrySize = 12;
 constexpr size_t kMlucRecordSize = 12;
 
-// A cursor over one tag's bytes; every read is checked against the end.
+// A cursor over one tag's bytes; every read is checked against the end (by the shared cursor),
+// and one that does not fit raises ParseError.
 class ByteArray {
  public:
-  ByteArray(const unsigned char* start, uint32_t size) : start_(start), size_(size) {}
+  ByteArray(const unsigned char* start, uint32_t size) : cursor_(start, size) {}
 
-  uint32_t size() const { return size_; }
-  uint32_t position() const { return pos_; }
-  uint32_t left() const { return size_ - pos_; }
+  uint32_t size() const { return static_cast<uint32_t>(cursor_.Size()); }
+  uint32_t position() const { return static_cast<uint32_t>(cursor_.Position()); }
+  uint32_t left() const { return static_cast<uint32_t>(cursor_.Left()); }
 
   // The next `n` bytes; the cursor moves past them.
   const unsigned char* Take(uint32_t n) {
-    if (n > size_ - pos_) throw ParseFault(kNotEnoughBytes);
-    const unsigned char* at = start_ + pos_;
-    pos_ += n;
+    const unsigned char* at = cursor_.Take(n);
+    if (at == nullptr) throw ParseFault(kNotEnoughBytes);
     return at;
   }
   void Skip(uint32_t n) { Take(n); }
   uint8_t ReadUInt8() { return *Take(1); }
-  uint16_t ReadUInt16() { return Big16(Take(2)); }
-  uint32_t ReadUInt32() { return Big32(Take(4)); }
+  uint16_t ReadUInt16() { return icLoad16(Take(2)); }
+  uint32_t ReadUInt32() { return icLoad32(Take(4)); }
 
  private:
-  const unsigned char* start_;
-  uint32_t size_;
-  uint32_t pos_ = 0;
+  icByteCursor cursor_;
 };
 
 // One localized text of a multiLocalizedUnicodeType.

@@ -62,9 +62,8 @@ int RunCopyTag(const CopyTagOptions& o) {
       Fail(o.source, "no tag " + name);
       return kExitFailure;
     case TONIX_ERR_TAG_TYPE: {
-      const unsigned char* v = destHeader.image.data() + 8;  // the version field
       Fail(o.dest, "type '" + TypeOf(source.get(), from) + "' is not allowed under " + toName + " in version " +
-                       VersionText(uint32_t{v[0]} << 24 | uint32_t{v[1]} << 16 | uint32_t{v[2]} << 8 | v[3]));
+                       VersionText(destHeader.header.version));
       return kExitFailure;
     }
     default:

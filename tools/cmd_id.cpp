@@ -1,6 +1,5 @@
 // tonix id: the profile identifier (the MD5 digest of the image with the flags, the rendering
 // intent and the identifier itself set to zero) against the one stored; --stamp stores it.
-#include <cstring>
 #include <memory>
 
 #include "tools/commands.h"
@@ -8,9 +7,6 @@
 namespace tonix_tool {
 
 namespace {
-
-// The identifier's place in the header.
-constexpr size_t kIdAt = 84;
 
 int RunId(const std::string& path, bool stamp) {
   ProfileFile file;
@@ -41,7 +37,10 @@ int RunId(const std::string& path, bool stamp) {
     Print(text + "  already stamped\n");
     return kExitOk;
   }
-  std::memcpy(&file.image[kIdAt], id.computed, sizeof id.computed);
+  if (TonixStampProfileID(file.image.data(), static_cast<int>(file.image.size())) != TONIX_OK) {
+    Fail(path, "the profile ID cannot be stamped");
+    return kExitFailure;
+  }
   if (!WriteFileSafely(path, file.image.data(), file.image.size(), &why)) {
     Fail(path, why);
     return kExitFailure;

@@ -1,7 +1,6 @@
 #include "tools/tool.h"
 
 #include <fcntl.h>
-#include <nettle/md5.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,10 +15,6 @@ namespace tonix_tool {
 
 namespace {
 
-uint32_t Big32(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 bool IsProfileName(const std::filesystem::path& path) {
@@ -28,13 +23,9 @@ bool IsProfileName(const std::filesystem::path& path) {
   return ext == ".icc" || ext == ".icm";
 }
 
-// The header: its length, where its size field and its 'acsp' signature lie.
+// The header's length, and where its 'acsp' signature lies (named in a reason).
 constexpr size_t kHeaderSize = 128, kMagicAt = 36;
 constexpr uint32_t kMagic = 0x61637370;  // 'acsp'
-// Header fields the identifier leaves out: flags, rendering intent and the identifier.
-constexpr size_t kFlagsAt = 44, kIntentAt = 64, kIdAt = 84;
-// The first version whose header has a profile ID; before it the bytes are reserved.
-constexpr uint32_t kFirstVersionWithId = 0x02400000;
 // The largest image the library takes: sizes cross its interface as int.
 constexpr uint64_t kLargestImage = INT_MAX;
 
@@ -159,10 +150,11 @@ bool ReadProfileFile(const std::string& path, ProfileFile* file, std::string* wh
     read.notProfile = "not a profile: the file is empty";
   } else if (read.image.size() < kHeaderSize) {
     read.notProfile = "not a profile: " + std::to_string(read.image.size()) + " bytes, shorter than a profile header";
-  } else if (Big32(&read.image[kMagicAt]) != kMagic) {
+  } else if (TonixGetHeaderFromBytes(read.image.data(), static_cast<int>(read.image.size()), &read.header) != TONIX_OK ||
+             read.header.magic != kMagic) {
     read.notProfile = "not a profile: no 'acsp' signature at byte " + std::to_string(kMagicAt);
   } else {
-    read.headerSize = Big32(&read.image[0]);
+    read.headerSize = read.header.size;
   }
   // The image as far as the size field and the file both go, and at least the header.
   const uint64_t wanted = std::min<uint64_t>(size, std::max<uint64_t>(read.headerSize, kHeaderSize));
@@ -418,21 +410,17 @@ bool ComputeProfileId(const ProfileFile& file, ProfileId* id, std::string* why) 
     if (why->empty()) *why = "the image was not read whole";
     return false;
   }
-  std::memcpy(id->stored, &image[kIdAt], 16);
+  std::memcpy(id->stored, file.header.profileID, 16);
   id->storedIsZero = std::all_of(id->stored, id->stored + 16, [](unsigned char b) { return b == 0; });
-  unsigned char header[128];
-  std::memcpy(header, image.data(), sizeof header);
-  std::memset(header + kFlagsAt, 0, 4);
-  std::memset(header + kIntentAt, 0, 4);
-  std::memset(header + kIdAt, 0, 16);
-  md5_ctx ctx;
-  md5_init(&ctx);
-  md5_update(&ctx, sizeof header, header);
-  md5_update(&ctx, image.size() - sizeof header, image.data() + sizeof header);
-  md5_digest(&ctx, MD5_DIGEST_SIZE, id->computed);
+  if (TonixComputeProfileID(image.data(), static_cast<int>(image.size()), id->computed) != TONIX_OK) {
+    *why = "the image was not read whole";
+    return false;
+  }
   id->matches = std::memcmp(id->stored, id->computed, 16) == 0;
-  id->version = Big32(&image[8]) & 0xFFFF0000u;
-  id->defined = id->version >= kFirstVersionWithId;
+  id->version = file.header.version & 0xFFFF0000u;
+  // A stamp is refused before the version that brought the identifier, and only then.
+  std::vector<unsigned char> probe(image.begin(), image.begin() + kHeaderSize);
+  id->defined = TonixStampProfileID(probe.data(), static_cast<int>(probe.size())) == TONIX_OK;
   return true;
 }
 
@@ -474,69 +462,13 @@ bool WriteText(const std::string& path, const std::string& text, std::string* wh
 }
 
 bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t size, std::string* why) {
-  namespace fs = std::filesystem;
-  // A link is followed to the file it names, which keeps its mode; a new file gets the umask's.
-  std::string target = path;
-  char resolved[PATH_MAX];
-  struct stat st {};
-  bool exists = ::stat(path.c_str(), &st) == 0;
-  struct stat link {};
-  if (!exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-    *why = "a link that leads nowhere";
+  if (size > kLargestImage) {
+    *why = TooLarge("", size);
     return false;
   }
-  if (exists && ::realpath(path.c_str(), resolved) != nullptr) target = resolved;
-  if (exists && !S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-    return false;
-  }
-  fs::path dir = fs::path(target).parent_path();
-  if (dir.empty()) dir = ".";
-  std::string temp = (dir / ("." + fs::path(target).filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
-  if (fd < 0) {
-    *why = ErrnoText("cannot write");
-    return false;
-  }
-  mode_t mode = 0666;
-  if (exists) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0;
-  for (size_t done = 0; ok && done < size;) {
-    ssize_t put = ::write(fd, data + done, size - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0)
-      ok = false;
-    else
-      done += static_cast<size_t>(put);
-  }
-  if (ok) ok = ::fsync(fd) == 0;
-  if (!ok) *why = ErrnoText("cannot write");
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    *why = ErrnoText("cannot write");
-  }
-  if (ok && ::rename(name.data(), target.c_str()) != 0) {
-    ok = false;
-    *why = ErrnoText("cannot replace the file");
-  }
-  if (!ok) {
-    ::unlink(name.data());
-    return false;
-  }
-  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-  return true;
+  if (TonixSaveBytes(path.c_str(), data, static_cast<int>(size)) == TONIX_OK) return true;
+  if (!ReadLibraryText(TonixGetWriteFailureSize, TonixGetWriteFailure, why) || why->empty()) *why = "cannot write";
+  return false;
 }
 
 }  // namespace tonix_tool

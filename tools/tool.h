@@ -41,6 +41,7 @@ struct ProfileFile {
   // header gives, as far as the file goes. Fewer than 128 bytes only when the file is shorter.
   std::vector<unsigned char> image;
   uint64_t fileSize = 0;
+  TonixHeader header{};     // the header's fields, when the file holds a header
   uint32_t headerSize = 0;  // the header's size field
   // Why the header is not a profile's ("not a profile: no 'acsp' signature at byte 36"), or
   // "" when it is one's.
@@ -101,10 +102,10 @@ void PrintJson(const Json& json);
 // 8601, the identifier in hexadecimal.
 Json HeaderJson(const TonixHeader& header);
 
-// Writes `size` bytes to `path` through a temporary file beside it that is synced and renamed
-// into place, so a failure leaves any file already there as it was. A link is followed to the
-// file it names (one that leads nowhere is refused); a replaced file keeps its mode. False with
-// the reason on failure.
+// Writes `size` bytes to `path` as the library saves a profile (TonixSaveBytes): through a
+// temporary file beside it that is synced and renamed into place, so a failure leaves any file
+// already there as it was. A link is followed to the file it names (one that leads nowhere is
+// refused); a replaced file keeps its mode. False with the library's reason on failure.
 bool WriteFileSafely(const std::string& path, const unsigned char* data, size_t size, std::string* why);
 // Writes `text` to `path` as WriteFileSafely does, or to standard output for "-".
 bool WriteText(const std::string& path, const std::string& text, std::string* why);

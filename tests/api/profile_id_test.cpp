@@ -110,5 +110,81 @@ TEST(ProfileId, InstalledProfilesKeepARightIdentifier) {
   if (checked == 0) GTEST_SKIP() << "no installed profile with an identifier comes back byte for byte";
 }
 
+// The identifier over an image in memory, and its stamp, agree with the digest as defined;
+// images of every length from a bare header on, with flags and an intent that the digest
+// leaves out, and a stamp only where the version has an identifier.
+TEST(ProfileId, ImagesInMemoryAreDigestedAndStamped) {
+  std::vector<unsigned char> header = BuildProfile({});
+  header.resize(128);
+  std::vector<unsigned char> flagged = BuildProfile({{Sig("desc"), Body(Sig("zzzz"), {1, 2, 3, 4, 5})}});
+  Put32(flagged, 44, 0x00000003);
+  Put32(flagged, 64, 2);
+  std::fill(flagged.begin() + 84, flagged.begin() + 100, 0x5A);
+  const struct {
+    const char* name;
+    std::vector<unsigned char> image;
+    uint32_t version;
+    int stamp;  // what TonixStampProfileID gives
+  } cases[] = {{"a bare header", header, 0x04200000, TONIX_OK},
+               {"flags, intent and a wrong identifier", flagged, 0x04400000, TONIX_OK},
+               {"version 2.4", flagged, 0x02400000, TONIX_OK},
+               {"version 2.3: reserved bytes", flagged, 0x02300000, TONIX_ERR_VALUE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<unsigned char> image = c.image;
+    Put32(image, 8, c.version);
+    const int length = static_cast<int>(image.size());
+    unsigned char id[16];
+    ASSERT_EQ(TonixComputeProfileID(image.data(), length, id), TONIX_OK);
+    EXPECT_EQ(Id(id, id + 16), IdDigestOf(image));
+
+    std::vector<unsigned char> stamped = image;
+    ASSERT_EQ(TonixStampProfileID(stamped.data(), length), c.stamp);
+    std::vector<unsigned char> expected = image;
+    if (c.stamp == TONIX_OK) std::copy(id, id + 16, expected.begin() + 84);
+    EXPECT_EQ(stamped, expected);
+    if (c.stamp == TONIX_OK && length > 128) {
+      // A stamped profile serialises again as it is: the library makes the same identifier.
+      int h = 0;
+      ASSERT_EQ(TonixCreateWithBytes(stamped.data(), length, &h), TONIX_OK);
+      EXPECT_EQ(SerialisedImage(h), stamped);
+      TonixClose(h);
+    }
+
+    TonixHeader fields{};
+    ASSERT_EQ(TonixGetHeaderFromBytes(image.data(), length, &fields), TONIX_OK);
+    EXPECT_EQ(fields.version, c.version);
+    EXPECT_EQ(fields.size, Get32(image, 0));
+    EXPECT_EQ(fields.renderingIntent, Get32(image, 64));
+    EXPECT_EQ(Id(fields.profileID, fields.profileID + 16), IdOf(image));
+  }
+}
+
+// Refusals change nothing: no pointer, a negative length, or fewer bytes than a header.
+TEST(ProfileId, ImagesShorterThanAHeaderAreRefused) {
+  std::vector<unsigned char> image = BuildProfile({});
+  const std::vector<unsigned char> original = image;
+  for (int length : {-1, 0, 127}) {
+    SCOPED_TRACE(length);
+    unsigned char id[16] = {7};
+    TonixHeader fields{};
+    fields.size = 99;
+    EXPECT_EQ(TonixComputeProfileID(image.data(), length, id), TONIX_ERR_FAILED);
+    EXPECT_EQ(TonixStampProfileID(image.data(), length), TONIX_ERR_FAILED);
+    EXPECT_EQ(TonixGetHeaderFromBytes(image.data(), length, &fields), TONIX_ERR_FAILED);
+    EXPECT_EQ(id[0], 7);
+    EXPECT_EQ(fields.size, 99u);
+  }
+  unsigned char id[16];
+  TonixHeader fields;
+  const int length = static_cast<int>(image.size());
+  EXPECT_EQ(TonixComputeProfileID(nullptr, length, id), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixComputeProfileID(image.data(), length, nullptr), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixStampProfileID(nullptr, length), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixGetHeaderFromBytes(nullptr, length, &fields), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixGetHeaderFromBytes(image.data(), length, nullptr), TONIX_ERR_FAILED);
+  EXPECT_EQ(image, original);
+}
+
 }  // namespace
 }  // namespace tonix_test

@@ -116,6 +116,35 @@ TEST_F(Save, ReplacedFileKeepsItsOwner) {
   EXPECT_EQ(ReadFile(path), image_);
 }
 
+// Bytes of any kind are saved as a profile's image is: in one step, keeping the mode of the
+// file they replace; a refused or failed save changes nothing and says why.
+TEST_F(Save, BytesAreSavedAsAProfileIs) {
+  const std::string path = dir_.Path("bytes.bin");
+  WriteFile(path, kOld);
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  const std::vector<unsigned char> bytes = {'n', 'o', ' ', 'p', 'r', 'o', 'f', 'i', 'l', 'e'};
+  const int size = static_cast<int>(bytes.size());
+  ASSERT_EQ(TonixSaveBytes(path.c_str(), bytes.data(), size), TONIX_OK);
+  EXPECT_EQ(ReadFile(path), bytes);
+  EXPECT_EQ(ModeOf(path), S_IFREG | 0640);
+  ASSERT_EQ(TonixSaveBytes(path.c_str(), bytes.data(), 0), TONIX_OK);
+  EXPECT_TRUE(ReadFile(path).empty());
+
+  WriteFile(path, kOld);
+  EXPECT_EQ(TonixSaveBytes(nullptr, bytes.data(), size), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixSaveBytes(path.c_str(), nullptr, size), TONIX_ERR_FAILED);
+  EXPECT_EQ(TonixSaveBytes(path.c_str(), bytes.data(), -1), TONIX_ERR_FAILED);
+  EXPECT_EQ(ReadFile(path), kOld);
+  const std::string nowhere = dir_.Path("missing/bytes.bin");
+  EXPECT_EQ(TonixSaveBytes(nowhere.c_str(), bytes.data(), size), TONIX_ERR_FAILED);
+  int length = 0;
+  ASSERT_EQ(TonixGetWriteFailureSize(&length), TONIX_OK);
+  std::string why(static_cast<size_t>(length), '\0');
+  ASSERT_EQ(TonixGetWriteFailure(&why[0], length), TONIX_OK);
+  EXPECT_EQ(why.c_str(), std::string("cannot open the folder: No such file or directory"));
+  EXPECT_EQ(Entries(dir_.dir()), std::set<std::string>{"bytes.bin"});
+}
+
 TEST_F(Save, RelativePathsSaveIntoTheWorkingFolder) {
   ASSERT_EQ(::mkdir(dir_.Path("sub").c_str(), 0755), 0);
   std::string previous = std::filesystem::current_path();
