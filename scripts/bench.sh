@@ -3,11 +3,13 @@
 # every profile under /usr/share/color, then opening and serialising again every
 # lookup-table profile there; then what the handle registry costs on one thread; last, the
 # suite: parsing, serialising again and the summary reader against Little CMS and the floors,
-# per group of profiles, and the peak memory of opening the largest, with every target ratio.
+# per group of profiles, and the peak memory of opening the largest, with every target ratio;
+# last, opening and serialising the large profiles once per fresh process beside a warm loop.
 #
 # Extra arguments go to every benchmark (Google Benchmark flags, or folders and files of
 # profiles to use instead, relative to the current folder), except:
-#   --only=summary | --only=lut | --only=registry | --only=suite   runs just that benchmark;
+#   --only=summary | --only=lut | --only=registry | --only=suite | --only=cold
+#                                 runs just that benchmark;
 #   --enforce                     goes to the lookup-table benchmark and the suite, which then
 #                                 fail when a target is missed;
 #   --verbose                     goes to the suite alone: Google Benchmark's output and a
@@ -23,8 +25,8 @@ lut_args=()
 suite_args=()
 for arg in "$@"; do
   case "$arg" in
-    --only=summary | --only=lut | --only=registry | --only=suite) only=${arg#--only=} ;;
-    --only=*) echo "unknown benchmark in $arg (summary, lut, registry or suite)" >&2; exit 2 ;;
+    --only=summary | --only=lut | --only=registry | --only=suite | --only=cold) only=${arg#--only=} ;;
+    --only=*) echo "unknown benchmark in $arg (summary, lut, registry, suite or cold)" >&2; exit 2 ;;
     --enforce) lut_args+=("$arg"); suite_args+=("$arg") ;;
     --verbose) suite_args+=("$arg") ;;
     -* | /*) args+=("$arg") ;;
@@ -36,7 +38,7 @@ source scripts/deps.sh
 tonix_install_deps
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DTONIX_TESTS=OFF -DTONIX_BENCH=ON >/dev/null
 cmake --build build-bench -j "$(nproc)" --target tonix_summary_bench tonix_lut_bench tonix_registry_bench \
-  tonix_suite_bench
+  tonix_suite_bench tonix_cold_bench
 
 status=0
 if [ -z "$only" ] || [ "$only" = summary ]; then
@@ -53,5 +55,9 @@ fi
 if [ -z "$only" ] || [ "$only" = suite ]; then
   [ -n "$only" ] || echo
   ./build-bench/bench/tonix_suite_bench "${args[@]}" "${suite_args[@]}" || status=1
+fi
+if [ -z "$only" ] || [ "$only" = cold ]; then
+  [ -n "$only" ] || echo
+  ./build-bench/bench/tonix_cold_bench "${args[@]}" || status=1
 fi
 exit "$status"
