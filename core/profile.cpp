@@ -495,7 +495,9 @@ namespace {
 // buffers of their size come from memory the allocator holds already, and the copy costs less
 // than a second pass over the tags. Larger ones are sized first and written once, straight into
 // the caller's buffer: every buffer of their size comes as fresh pages the kernel has to fill.
-constexpr size_t kSizeFirstFrom = 128 * 1024;
+// Measured: at 150 KB (lut16 profiles with long tables) the second pass costs more than the
+// pages save in a program that serialises again and again; at 430 KB it costs less.
+constexpr size_t kSizeFirstFrom = 256 * 1024;
 
 }  // namespace
 
