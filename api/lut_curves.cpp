@@ -20,15 +20,28 @@ int SlotChannels(const CPxlMBB& tag, LutXtoYCurve slot) {
 
 // The slot's curve array, or null when it has none (also for a slot number out of range).
 CPxlCurveSet* CurvesOf(const CPxlMBB& tag, LutXtoYCurve slot) {
-  static CPxlCurveSet* (CPxlMBB::*const kGet[])() const = {&CPxlMBB::GetCurvesA, &CPxlMBB::GetCurvesM,
-                                                            &CPxlMBB::GetCurvesB};
-  return IsSlot(slot) ? (tag.*kGet[slot])() : nullptr;
+  switch (slot) {
+    case kLutCurveA:
+      return tag.GetCurvesA();
+    case kLutCurveM:
+      return tag.GetCurvesM();
+    case kLutCurveB:
+      return tag.GetCurvesB();
+  }
+  return nullptr;
 }
 
 // The slot's curve array, made (with every position empty) when missing.
 CPxlCurveSet* NewCurvesOf(CPxlMBB& tag, LutXtoYCurve slot) {
-  static CPxlCurveSet* (CPxlMBB::*const kNew[])() = {&CPxlMBB::NewCurvesA, &CPxlMBB::NewCurvesM, &CPxlMBB::NewCurvesB};
-  return IsSlot(slot) ? (tag.*kNew[slot])() : nullptr;
+  switch (slot) {
+    case kLutCurveA:
+      return tag.NewCurvesA();
+    case kLutCurveM:
+      return tag.NewCurvesM();
+    case kLutCurveB:
+      return tag.NewCurvesB();
+  }
+  return nullptr;
 }
 
 // The lookup-table tag of the target, found once: TONIX_ERR_NO_TAG when there is no tag, the
