@@ -269,7 +269,15 @@ bool CPxlMemIO::Attach(unsigned char* buffer, unsigned int size, bool write) {
   return true;
 }
 
+bool CPxlMemIO::AttachShared(std::shared_ptr<const void> owner, const unsigned char* buffer, unsigned int size) {
+  // Attached for reading only: nothing writes through the pointer.
+  if (!Attach(const_cast<unsigned char*>(buffer), size, false)) return false;
+  owner_ = std::move(owner);
+  return true;
+}
+
 void CPxlMemIO::Close() {
+  owner_.reset();
   m_pMem = nullptr;
   m_nMemLength = capacity_ = m_nMemPos = 0;
 }

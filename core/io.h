@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 enum icSeekVal { icSeekSet = 0, icSeekCur = 1, icSeekEnd = 2 };
@@ -104,6 +105,11 @@ class CPxlMemIO : public CPxlIO {
   ~CPxlMemIO() override { Close(); }
 
   bool Attach(unsigned char* buffer, unsigned int size, bool write);
+  // Reads `size` bytes at `buffer`, which `owner` keeps alive and nothing changes any more:
+  // readers may then keep views of those bytes, sharing `owner`, instead of copies.
+  bool AttachShared(std::shared_ptr<const void> owner, const unsigned char* buffer, unsigned int size);
+  // Who keeps the bytes alive: null unless the stream was attached with AttachShared.
+  const std::shared_ptr<const void>& Owner() const { return owner_; }
   void Close() override;
   int Read8(void* buffer, int count) override;
   int Write8(void* buffer, int count) override;
@@ -113,6 +119,7 @@ class CPxlMemIO : public CPxlIO {
 
  private:
   uint32_t capacity_ = 0;
+  std::shared_ptr<const void> owner_;
 };
 
 // A memory stream that owns its bytes and grows as it is written; the profile writer lays

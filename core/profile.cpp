@@ -17,6 +17,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "core/alloc.h"
 #include "core/convert.h"
 #include "core/profile_id.h"
 #include "core/shared_bodies.h"
@@ -455,19 +456,21 @@ CPxlProfile* ReadPxlProfile(const char* path, icFinding* why) {
   // Offsets and sizes within an image are 32-bit and the streams count in int.
   if (st.st_size > INT_MAX) return fail("the file is too large for a profile image (over 2 GiB)");
   // Parse from memory: one read of the file, and every bounds check against its real length.
-  std::vector<unsigned char> bytes(static_cast<size_t>(st.st_size));
+  // The bytes are shared: a table whose stored samples are most of the file keeps a view of
+  // them instead of a copy, and with it the buffer.
+  auto bytes = std::make_shared<icByteBuffer>(static_cast<size_t>(st.st_size));
   size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
+  while (done < bytes->size()) {
+    const ssize_t n = ::read(file.get(), bytes->data() + done, bytes->size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return systemFail("cannot read the file");
     if (n == 0) break;  // the file shrank meanwhile: what it holds now is parsed
     done += static_cast<size_t>(n);
   }
-  bytes.resize(done);
-  if (bytes.empty()) return fail("the file is empty");
+  bytes->resize(done);
+  if (bytes->empty()) return fail("the file is empty");
   CPxlMemIO memory;
-  memory.Attach(bytes.data(), static_cast<unsigned>(bytes.size()), false);
+  memory.AttachShared(bytes, bytes->data(), static_cast<unsigned>(bytes->size()));
   std::unique_ptr<CPxlProfile> profile(new CPxlProfile);
   if (!profile->Read(&memory)) {
     if (why != nullptr) *why = profile->ReadFailure();

@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "core/body_reader.h"
 #include "core/validate.h"
@@ -43,6 +45,24 @@ inline void SplitWeights(icFloatNumber* weights, icUInt32Number count, icFloatNu
   }
 }
 
+// A view keeps the whole buffer alive as long as the table lives, which may outlive the
+// profile it was read with. A table views its stored samples only when they make up about
+// half of the buffer at least: the bytes kept beside them are then no more than the samples
+// themselves and a small allowance for the header, the tag table and small tags. (Without
+// it, a profile of two equal tables, which each take a little less than half, would copy
+// both.) Other tables copy their samples out.
+constexpr uint64_t kViewAllowance = 64 * 1024;
+
+// The owner of the buffer `io` reads from, when it has one and a table of `bytes` stored
+// samples may keep a view of it; null when the table copies them.
+const std::shared_ptr<const void>* SharedBuffer(CPxlIO* io, uint64_t bytes) {
+  const auto* memory = dynamic_cast<const CPxlMemIO*>(io);
+  if (memory == nullptr || memory->Owner() == nullptr) return nullptr;
+  const int length = io->GetLength();
+  if (length <= 0 || 2 * bytes + kViewAllowance < static_cast<uint64_t>(length)) return nullptr;
+  return &memory->Owner();
+}
+
 }  // namespace
 
 icFloatNumber NoClip(icFloatNumber v) { return v; }
@@ -65,7 +85,8 @@ CPxlCLUT::CPxlCLUT(const CPxlCLUT& other)
       m_nSamples(other.m_nSamples),
       m_Samples(other.m_Samples),
       m_bDecoded(other.m_bDecoded),
-      m_Stored(other.m_Stored),
+      m_StoredOwner(other.m_StoredOwner),
+      m_pStored(other.m_pStored),
       m_nStoredWidth(other.m_nStoredWidth) {
   std::memcpy(m_GridPoints, other.m_GridPoints, sizeof(m_GridPoints));
   std::memcpy(m_DimSize, other.m_DimSize, sizeof(m_DimSize));
@@ -75,9 +96,9 @@ CPxlCLUT& CPxlCLUT::operator=(const CPxlCLUT& other) {
   if (this == &other) return *this;
   // Copied first: if a copy throws, nothing changed.
   std::vector<icFloatNumber> samples(other.m_Samples);
-  icByteBuffer stored(other.m_Stored);
   m_Samples.swap(samples);
-  m_Stored.swap(stored);
+  m_StoredOwner = other.m_StoredOwner;
+  m_pStored = other.m_pStored;
   m_nSamples = other.m_nSamples;
   m_bDecoded = other.m_bDecoded;
   m_nStoredWidth = other.m_nStoredWidth;
@@ -125,8 +146,12 @@ void CPxlCLUT::ClearGrid() {
   m_Samples.clear();
   m_Samples.shrink_to_fit();
   m_bDecoded = true;
-  m_Stored.clear();
-  m_Stored.shrink_to_fit();
+  DropStored();
+}
+
+void CPxlCLUT::DropStored() {
+  m_StoredOwner.reset();
+  m_pStored = nullptr;
   m_nStoredWidth = 0;
 }
 
@@ -137,7 +162,7 @@ void CPxlCLUT::Decode() const {
   } else {
     // The conversion of the stream's sample readers, from the bytes they would have read.
     std::vector<icFloatNumber> samples(m_nSamples);
-    const unsigned char* in = m_Stored.data();
+    const unsigned char* in = m_pStored;
     if (m_nStoredWidth == 1) {
       for (icUInt32Number i = 0; i < m_nSamples; ++i) samples[i] = static_cast<float>(in[i]) / 255.0f;
     } else {
@@ -152,9 +177,7 @@ void CPxlCLUT::Decode() const {
 
 icFloatNumber* CPxlCLUT::GetData() {
   Decode();
-  m_Stored.clear();
-  m_Stored.shrink_to_fit();
-  m_nStoredWidth = 0;
+  DropStored();
   return m_nSamples == 0 ? nullptr : m_Samples.data();
 }
 
@@ -235,9 +258,24 @@ bool CPxlCLUT::ReadData(unsigned size, CPxlIO* io, unsigned char precision) {
   const uint64_t count = m_nSamples;
   if (precision != 1 && precision != 2) return false;
   if (!body.HasValues(count, precision)) return false;
-  icByteBuffer stored(static_cast<size_t>(count * precision));
-  if (count != 0 && !body.Read8(stored.data(), count * precision)) return false;
-  m_Stored.swap(stored);
+  const uint64_t bytes = count * precision;  // in the stream: at most INT_MAX
+  std::shared_ptr<const void> owner;
+  const unsigned char* stored = nullptr;
+  if (bytes == 0) {
+    // nothing to keep
+  } else if (const std::shared_ptr<const void>* buffer = SharedBuffer(io, bytes)) {
+    int got = 0;
+    stored = io->TakeBytes(static_cast<int>(bytes), &got);
+    if (stored == nullptr || static_cast<uint64_t>(got) != bytes) return false;
+    owner = *buffer;
+  } else {
+    auto copy = std::make_shared<icByteBuffer>(static_cast<size_t>(bytes));
+    if (!body.Read8(copy->data(), bytes)) return false;
+    stored = copy->data();
+    owner = std::move(copy);
+  }
+  m_StoredOwner = std::move(owner);
+  m_pStored = stored;
   m_nStoredWidth = precision;
   m_Samples.clear();
   m_bDecoded = false;
@@ -262,7 +300,8 @@ bool CPxlCLUT::WriteData(CPxlIO* io, unsigned char precision) {
   const int n = static_cast<int>(count);
   if (m_nStoredWidth == precision) {
     const int bytes = n * precision;  // no overflow: a read of this many bytes succeeded
-    return io->Write8(m_Stored.data(), bytes) == bytes;
+    // Write8 only reads from the buffer it is given.
+    return io->Write8(const_cast<unsigned char*>(m_pStored), bytes) == bytes;
   }
   Decode();
   const int put = precision == 1 ? io->Write8Float(m_Samples.data(), n) : io->Write16Float(m_Samples.data(), n);

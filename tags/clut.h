@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,8 @@ class CPxlCLUT {
   void ClearInterpolation();
   // Makes m_Samples hold the samples: zeros after Init, the stored bytes decoded after a read.
   void Decode() const;
+  // Forgets the stored bytes, once the samples may differ from them.
+  void DropStored();
 
   icClutUnitClipFunc m_UnitClip = ClutUnitClip;
   icUInt8Number m_Reserved[3] = {0, 0, 0};
@@ -126,10 +129,14 @@ class CPxlCLUT {
   // (big-endian, m_nStoredWidth bytes each) until then, and while nothing may have changed
   // them it writes those bytes back as they are: the same bytes a conversion of the decoded
   // samples gives, at a fraction of the cost for tables of hundreds of kilobytes.
+  // The stored bytes never change: copies of the table share them, and a table read from a
+  // stream attached with AttachShared may view them where it read them, sharing the stream's
+  // buffer, instead of copying them out. Whatever changes the samples drops them first.
   mutable std::vector<icFloatNumber> m_Samples;  // valid when m_bDecoded
   mutable bool m_bDecoded = true;
-  icByteBuffer m_Stored;  // valid when m_nStoredWidth is 1 or 2
-  unsigned char m_nStoredWidth = 0;
+  std::shared_ptr<const void> m_StoredOwner;  // keeps m_pStored alive
+  const unsigned char* m_pStored = nullptr;   // NumSamples() x m_nStoredWidth bytes
+  unsigned char m_nStoredWidth = 0;           // 1 or 2 while there are stored bytes
 
   // Interpolation state, built by Begin. An axis of one grid point has no neighbour: its
   // corners coincide, so the offset along it is 0.

@@ -443,6 +443,63 @@ TEST(ClutStored, ReadDataChecksSizeAndStreamBeforeReading) {
   }
 }
 
+// A table read from a stream over a shared buffer keeps a view of its stored samples when they
+// are most of the buffer, and a copy otherwise; either way it writes them back byte for byte
+// once the stream and the reader's hold on the buffer are gone, a copy of it outlives it, and
+// an edit of one copy leaves the others as they were.
+TEST(ClutStored, ViewsASharedBufferOnlyForMostOfItAndCopiesKeepTheirSamples) {
+  const Bytes header = Header({33, 33, 33}, 2);
+  const size_t samples = 33 * 33 * 33 * 3 * 2;
+  struct Case {
+    const char* name;
+    bool shared;
+    size_t padding;  // bytes after the structure
+    bool view;
+  } cases[] = {
+      {"the whole buffer", true, 0, true},
+      {"a little less than half", true, samples + 4000, true},
+      {"a quarter", true, 3 * samples, false},
+      {"a buffer without an owner", false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto buffer = std::make_shared<Bytes>(header);
+    for (size_t i = 0; i < samples; ++i) buffer->push_back(static_cast<unsigned char>(i * 7 + i / 251));
+    const Bytes structure = *buffer;
+    buffer->resize(buffer->size() + c.padding, 0xEE);
+
+    auto original = std::make_unique<CPxlCLUT>(3, 3);
+    {
+      CPxlMemIO io;
+      if (c.shared) {
+        io.AttachShared(buffer, buffer->data(), static_cast<unsigned>(buffer->size()));
+      } else {
+        io.Attach(buffer->data(), static_cast<unsigned>(buffer->size()), false);
+      }
+      ASSERT_TRUE(original->Read(static_cast<unsigned>(structure.size()), &io));
+      EXPECT_EQ(io.Tell(), static_cast<int>(structure.size()));
+    }
+    EXPECT_EQ(buffer.use_count(), c.view ? 2 : 1);
+    // The reader lets go of the buffer; one it did not share is overwritten as well.
+    if (!c.shared) std::fill(buffer->begin(), buffer->end(), 0x11);
+    buffer.reset();
+
+    CPxlCLUT copy(*original);
+    CPxlCLUT assigned(1, 1);
+    assigned = copy;
+    original.reset();
+    EXPECT_EQ(Written(copy), structure);
+
+    const float first = copy.GetData()[0];
+    copy.GetData()[0] = first == 0.0f ? 1.0f : 0.0f;
+    Bytes edited = Written(copy);
+    EXPECT_NE(edited, structure);
+    EXPECT_EQ(Bytes(edited.begin() + 22, edited.end()), Bytes(structure.begin() + 22, structure.end()));
+    EXPECT_EQ(Written(assigned), structure);
+    EXPECT_EQ(assigned.GetData()[0], first);
+  }
+}
+
 TEST(ClutSampleCount, IsExactOrFailsWithoutWrapping) {
   const std::vector<unsigned char> all255(16, 255);
   struct Case {

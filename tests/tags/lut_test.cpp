@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/profile.h"
 #include "tags/tag_curve.h"
 #include "tags/tag_lut_ab.h"
 #include "tags/tag_lut_table.h"
 #include "tags/tag_parametric_curve.h"
 #include "support/tag_io.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -110,6 +112,35 @@ TEST(LutTable, CopiesAreDeepAndKeepTheirClass) {
   original.GetCLUT()->GetData()[0] = 1.0f;
   static_cast<CPxlTagCurve&>(*(*original.GetCurvesB())[0]).GetData()[0] = 1.0f;
   EXPECT_EQ(WriteTag(*copy), LutTable("mft2", 2, 3, 3, kDoubling, 16));
+}
+
+// A table read with its profile from a file writes its samples back as they were after the
+// profile is gone, in copies of the tag that outlive it, and an edit of one copy leaves the
+// other as it was.
+TEST(LutTable, TablesReadFromAFileOutliveTheirProfile) {
+  tonix_test::TempDir dir;
+  const std::string path = dir.Path("lut.icc");
+  const Bytes body = LutTable("mft2", 3, 3, 33, kIdentity, 2);  // samples: almost the whole file
+  {
+    CPxlProfile profile;
+    profile.InitHeader();
+    std::unique_ptr<CPxlTag> tag = ReadTag(body);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_TRUE(profile.AttachTag(icSigAToB0Tag, tag.get()));
+    tag.release();
+    ASSERT_TRUE(SavePxlProfile(path.c_str(), &profile));
+  }
+  std::unique_ptr<CPxlProfile> profile(ReadPxlProfile(path.c_str()));
+  ASSERT_NE(profile, nullptr);
+  CPxlTag* read = profile->FindTag(icSigAToB0Tag);
+  ASSERT_NE(read, nullptr);
+  std::unique_ptr<CPxlTag> copy(read->NewCopy());
+  std::unique_ptr<CPxlTag> second(copy->NewCopy());
+  profile.reset();
+  EXPECT_EQ(WriteTag(*copy), body);
+  dynamic_cast<CPxlTagLut16&>(*copy).GetCLUT()->GetData()[0] = 1.0f;
+  EXPECT_NE(WriteTag(*copy), body);
+  EXPECT_EQ(WriteTag(*second), body);
 }
 
 // Curve set builders for lutAtoBType and lutBtoAType bodies.
