@@ -252,6 +252,35 @@ TEST_F(Save, FullFileSystemFailsAndKeepsTheOldFile) {
   EXPECT_EQ(Entries(folder), std::set<std::string>{"keep.icc"});
 }
 
+// A large image (300 KB here) is sized first and written straight into the caller's buffer:
+// the bytes are those a save writes, with or without a profile identifier, and a buffer one
+// byte too small is left as it was.
+TEST_F(Save, LargeImagesGoStraightIntoTheBufferAndOneTooSmallStaysUntouched) {
+  std::vector<unsigned char> big =
+      BuildProfile({{Sig("desc"), Body(Sig("zzzz"), std::vector<unsigned char>(300 << 10, 7))}});
+  for (bool stamped : {false, true}) {
+    SCOPED_TRACE(stamped ? "with an identifier" : "without one");
+    if (stamped) {
+      big[8] = 4;  // version 4.0: the header has an identifier
+      ASSERT_EQ(TonixStampProfileID(big.data(), static_cast<int>(big.size())), TONIX_OK);
+    }
+    int h = 0;
+    ASSERT_EQ(TonixCreateWithBytes(big.data(), static_cast<int>(big.size()), &h), TONIX_OK);
+    int size = 0;
+    ASSERT_EQ(TonixGetSize(h, &size), TONIX_OK);
+    ASSERT_EQ(static_cast<size_t>(size), big.size());
+    std::vector<unsigned char> small(static_cast<size_t>(size) - 1, 0xAB);
+    EXPECT_EQ(TonixGetBytes(h, small.data(), static_cast<int>(small.size())), TONIX_ERR_FAILED);
+    EXPECT_TRUE(std::all_of(small.begin(), small.end(), [](unsigned char b) { return b == 0xAB; }));
+    std::vector<unsigned char> image(static_cast<size_t>(size));
+    ASSERT_EQ(TonixGetBytes(h, image.data(), size), TONIX_OK);
+    EXPECT_EQ(image, big);
+    const std::string path = dir_.Path(stamped ? "stamped.icc" : "plain.icc");
+    ASSERT_EQ(TonixSave(h, path.c_str()), TONIX_OK);
+    EXPECT_EQ(ReadFile(path), image);
+  }
+}
+
 // Processes saving different images to one file at the same time all succeed; the file ends as
 // one whole image of them, and no temporary file is left.
 TEST_F(Save, ConcurrentSavesFromSeveralProcessesNeverCollide) {
