@@ -15,6 +15,7 @@
 #ifndef TONIX_H
 #define TONIX_H
 
+#include <stddef.h>
 #include <stdint.h>
 #ifndef __cplusplus
 #include <stdbool.h>
@@ -1156,6 +1157,108 @@ TONIX_API int TonixStampProfileID(unsigned char* data, int length);
 /* Saves the `length` bytes at `data` to `path` as TonixSave saves a profile's image: a failed
  * save leaves any file already at `path` as it was, and TonixGetWriteFailure tells why. */
 TONIX_API int TonixSaveBytes(const char* path, const unsigned char* data, int length);
+
+/* ---- Additions: colour transforms ------------------------------------------------------- */
+
+/* Additions to the original interface: colours and pixels converted through a chain of
+ * profiles.
+ *
+ * A pixel format is an unsigned number made by TONIX_PIXEL_FORMAT from a colour space, the
+ * count of colour channels (1 to 15), the count of extra channels (0 to 15, alpha say), which
+ * are copied from input to output unchanged, the sample type and the order flags. Samples
+ * are interleaved, in the machine's byte order. Device values run from 0 to the sample
+ * type's maximum (255, 65535, or 1.0 for float and double) in every device space, CMYK
+ * included. Lab is L 0..100 with a and b in their own units as float or double; 8 bits hold
+ * L x 255/100 and a + 128, 16 bits L x 65535/100 and (a + 128) x 257. XYZ as float or double
+ * has the PCS white's Y at 1; 16 bits hold X x 32768 (1 + 32767/32768 at most). Integer
+ * outputs are rounded to the nearest code and clipped to the type's range; float and double
+ * outputs are not clipped where the chain itself does not clip (matrix and curve chains pass
+ * values beyond 0..1 through). */
+#define TONIX_SPACE_GRAY 1u
+#define TONIX_SPACE_RGB 2u
+#define TONIX_SPACE_CMYK 3u
+#define TONIX_SPACE_LAB 4u
+#define TONIX_SPACE_XYZ 5u
+/* Any device space of the format's channel count (CMY, 6-colour, the PCS spaces too). */
+#define TONIX_SPACE_DEVICE 6u
+/* The colour index of a named-colour profile at the start of a chain: one channel. */
+#define TONIX_SPACE_INDEX 7u
+
+#define TONIX_SAMPLE_8 0u
+#define TONIX_SAMPLE_16 1u
+#define TONIX_SAMPLE_FLOAT 2u
+#define TONIX_SAMPLE_DOUBLE 3u
+
+/* The colour channels in reverse order (BGR). */
+#define TONIX_PIXEL_REVERSED 0x400u
+/* The extra channels before the colour channels (ARGB) instead of after them. */
+#define TONIX_PIXEL_EXTRA_FIRST 0x800u
+
+#define TONIX_PIXEL_FORMAT(space, channels, extra, sample, flags) \
+  (((unsigned)(space) << 16) | (unsigned)(flags) | ((unsigned)(sample) << 8) | ((unsigned)(extra) << 4) | (unsigned)(channels))
+#define TONIX_PIXEL_SPACE(format) (((unsigned)(format) >> 16) & 0xFFu)
+#define TONIX_PIXEL_CHANNELS(format) ((unsigned)(format)&0xFu)
+#define TONIX_PIXEL_EXTRA(format) (((unsigned)(format) >> 4) & 0xFu)
+#define TONIX_PIXEL_SAMPLE(format) (((unsigned)(format) >> 8) & 0x3u)
+
+#define TONIX_PIXEL_GRAY_8 TONIX_PIXEL_FORMAT(TONIX_SPACE_GRAY, 1, 0, TONIX_SAMPLE_8, 0)
+#define TONIX_PIXEL_GRAY_16 TONIX_PIXEL_FORMAT(TONIX_SPACE_GRAY, 1, 0, TONIX_SAMPLE_16, 0)
+#define TONIX_PIXEL_GRAY_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_GRAY, 1, 0, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_RGB_8 TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 0, TONIX_SAMPLE_8, 0)
+#define TONIX_PIXEL_RGBA_8 TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 1, TONIX_SAMPLE_8, 0)
+#define TONIX_PIXEL_BGRA_8 TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 1, TONIX_SAMPLE_8, TONIX_PIXEL_REVERSED)
+#define TONIX_PIXEL_RGB_16 TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 0, TONIX_SAMPLE_16, 0)
+#define TONIX_PIXEL_RGBA_16 TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 1, TONIX_SAMPLE_16, 0)
+#define TONIX_PIXEL_RGB_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 0, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_RGBA_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 1, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_CMYK_8 TONIX_PIXEL_FORMAT(TONIX_SPACE_CMYK, 4, 0, TONIX_SAMPLE_8, 0)
+#define TONIX_PIXEL_CMYK_16 TONIX_PIXEL_FORMAT(TONIX_SPACE_CMYK, 4, 0, TONIX_SAMPLE_16, 0)
+#define TONIX_PIXEL_CMYK_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_CMYK, 4, 0, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_LAB_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_LAB, 3, 0, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_LAB_DOUBLE TONIX_PIXEL_FORMAT(TONIX_SPACE_LAB, 3, 0, TONIX_SAMPLE_DOUBLE, 0)
+#define TONIX_PIXEL_XYZ_FLOAT TONIX_PIXEL_FORMAT(TONIX_SPACE_XYZ, 3, 0, TONIX_SAMPLE_FLOAT, 0)
+#define TONIX_PIXEL_XYZ_DOUBLE TONIX_PIXEL_FORMAT(TONIX_SPACE_XYZ, 3, 0, TONIX_SAMPLE_DOUBLE, 0)
+
+/* Flags of TonixTransformCreate. */
+#define TONIX_TRANSFORM_BPC 0x1u   /* black-point compensation */
+#define TONIX_TRANSFORM_EXACT 0x2u /* the double-precision chain for every pixel */
+
+/* Rendering intents. */
+#define TONIX_INTENT_PERCEPTUAL 0
+#define TONIX_INTENT_RELATIVE 1
+#define TONIX_INTENT_SATURATION 2
+#define TONIX_INTENT_ABSOLUTE 3
+
+/* A transform from the device space of profiles[0] through the others in order to the device
+ * space of profiles[count - 1], with one rendering intent for every step, into *transform (a
+ * handle of its own kind, from 1 upward). It keeps what it needs: closing or editing the
+ * profiles afterwards changes nothing. TONIX_ERR_FAILED: a null `transform` or `profiles`,
+ * or a tag that cannot be evaluated as it stands; TONIX_ERR_HANDLE: a profile handle that is
+ * not open; TONIX_ERR_VALUE: a count below 1, an intent outside 0 to 3, unknown flags, a chain
+ * whose spaces do not meet, or formats whose space or channel count the chain's ends do not
+ * have; TONIX_ERR_NO_TAG: a profile lacks the tags its place needs; TONIX_ERR_TAG_TYPE: such a
+ * tag is of a type that cannot serve. On failure *transform is untouched and
+ * TonixGetReadFailure tells which profile and tag, and why. */
+TONIX_API int TonixTransformCreate(int* transform, const int* profiles, int count, int intent, unsigned flags,
+                                   unsigned inputFormat, unsigned outputFormat);
+/* Converts `pixels` pixels from `input` to `output` (which may be the same buffer when the two
+ * formats have the same size). TONIX_ERR_FAILED: a null buffer with pixels > 0;
+ * TONIX_ERR_HANDLE: no open transform has the handle; TONIX_ERR_VALUE: a float or double
+ * input sample that is not finite (then nothing is written). */
+TONIX_API int TonixTransformApply(int transform, const void* input, void* output, size_t pixels);
+/* The same for an image of `rows` rows of `width` pixels, each row starting `inputStride` and
+ * `outputStride` bytes after the previous one. */
+TONIX_API int TonixTransformApplyImage(int transform, const void* input, size_t inputStride, void* output,
+                                       size_t outputStride, size_t width, size_t rows);
+/* TONIX_ERR_HANDLE for a handle that no open transform has. */
+TONIX_API int TonixTransformClose(int transform);
+/* The formats a transform was made for. */
+TONIX_API int TonixTransformGetFormats(int transform, unsigned* inputFormat, unsigned* outputFormat);
+/* A new profile handle holding a built-in profile: "srgb", "display-p3", "rec2020",
+ * "srgb-linear" (version 4 display profiles with D65 white adapted to D50, parametric
+ * curves), "lab" (Lab D50, version 4), "lab-v2" (the same in version 2), "xyz" (XYZ, version
+ * 4). TONIX_ERR_FAILED: a null pointer; TONIX_ERR_VALUE: another name. */
+TONIX_API int TonixCreateBuiltinProfile(int* profile, const char* name);
 
 #ifdef __cplusplus
 }

@@ -15,9 +15,10 @@ RANKS = {
     "mpe": 2,
     "factory": 3,
     "check": 3,
-    "api": 4,
-    "summary": 4,
-    "display": 5,
+    "transform": 4,
+    "api": 5,
+    "summary": 5,
+    "display": 6,
 }
 # The public header is the only thing the tool and the callers' side see of the library.
 PUBLIC = "tonix.h"
@@ -32,7 +33,7 @@ def main(root: Path) -> int:
             module = f"{folder}/{path.stem}"
             for name in INCLUDE.findall(path.read_text(encoding="utf-8")):
                 if name == PUBLIC or name.startswith("core/version"):
-                    if folder in ("core", "tags", "mpe", "factory", "check") and name == PUBLIC:
+                    if folder in ("core", "tags", "mpe", "factory", "check", "transform") and name == PUBLIC:
                         faults.append(f"{path.relative_to(root)} includes the public header")
                     continue
                 other = name.split("/")[0]

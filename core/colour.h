@@ -1,0 +1,46 @@
+// Colour arithmetic in double precision: the D50 white, XYZ and CIELAB both ways, the
+// encodings of PCS values in lookup tables and 16-bit words, 3 x 3 matrices and Bradford
+// chromatic adaptation.
+#pragma once
+
+#include <cstdint>
+
+// The PCS white of the format, X, Y, Z with Y = 1.
+extern const double icD50[3];
+
+// CIE 1976 L*a*b* from XYZ relative to `white` (Y of the white = 1), and back.
+void icXyzToLab(const double xyz[3], double lab[3], const double white[3] = icD50);
+void icLabToXyz(const double lab[3], double xyz[3], const double white[3] = icD50);
+
+// PCS values as lookup tables hold them, every component in [0, 1]:
+//  - Lab in lutAtoBType, lutBtoAType, lut8Type and 16-bit words of version 4: L / 100,
+//    (a + 128) / 255, (b + 128) / 255;
+//  - Lab in lut16Type and 16-bit words of version 2 (the legacy encoding): the same
+//    scaled by 65280 / 65535, so that L = 100 is 0xFF00;
+//  - XYZ in lut16Type, lutAtoBType and lutBtoAType: X x 32768 / 65535 (u1.15 in 16 bits),
+//    so that 1 + 32767/32768 maps to 1.
+enum icPcsEncoding { icPcsLabV4, icPcsLabV2, icPcsXyz };
+void icEncodePcs(icPcsEncoding encoding, const double value[3], double encoded[3]);
+void icDecodePcs(icPcsEncoding encoding, const double encoded[3], double value[3]);
+// The scale of the legacy Lab encoding against version 4's.
+constexpr double icLabV2Scale = 65280.0 / 65535.0;
+// The XYZ value of the encoded value 1.
+constexpr double icXyzPcsMax = 65535.0 / 32768.0;
+
+// A row-major 3 x 3 matrix.
+struct icMatrix3 {
+  double m[9];
+
+  static icMatrix3 Identity();
+  static icMatrix3 Diagonal(double a, double b, double c);
+  icMatrix3 operator*(const icMatrix3& other) const;
+  // out := this x in; `out` may alias `in`.
+  void Apply(const double in[3], double out[3]) const;
+  // False, leaving `inverse` unchanged, when the determinant is 0 or not finite, or the
+  // inverse would not be finite.
+  bool Invert(icMatrix3& inverse) const;
+};
+
+// The Bradford adaptation from the white `from` to the white `to` (each with any Y): XYZ
+// relative to `from` times this matrix gives XYZ relative to `to`.
+icMatrix3 icBradfordAdaptation(const double from[3], const double to[3]);
