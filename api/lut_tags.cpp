@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "api/lut_internal.h"
+#include "core/colour.h"
 #include "core/convert.h"
 #include "tags/tag_curve.h"
 #include "tags/tag_lut_ab.h"
@@ -232,14 +233,11 @@ int NewLutXtoY(icTagSignature sig, icTagTypeSignature type, int inputs, const in
 // components differ, pass unchanged. Either way an entry touches its own samples only, and
 // what is written reads back as it was given (to single precision).
 
-constexpr double kLegacyLab = 65280.0 / 65535.0;
-constexpr double kXyzScale = 65535.0 / 32768.0;
-
 void EncodeEntry(LutKind kind, icColorSpaceSignature space, icFloatNumber* entry, int outputs) {
   if (space == icSigLabData && outputs == 3) {
     icLabToPcs(entry);
     if (kind == kLut16) {
-      for (int c = 0; c < 3; ++c) entry[c] = static_cast<icFloatNumber>(static_cast<double>(entry[c]) * kLegacyLab);
+      for (int c = 0; c < 3; ++c) entry[c] = static_cast<icFloatNumber>(static_cast<double>(entry[c]) * icLabV2Scale);
     }
   } else if (space == icSigXYZData && kind != kLut8) {
     for (int c = 0; c < outputs; ++c) {
@@ -254,12 +252,9 @@ void DecodeEntry(LutKind kind, icColorSpaceSignature space, const icFloatNumber*
                  int outputs) {
   for (int c = 0; c < outputs; ++c) values[c] = static_cast<double>(samples[c]);
   if (space == icSigLabData && outputs == 3) {
-    const double scale = kind == kLut16 ? 65535.0 / 65280.0 : 1.0;
-    values[0] = values[0] * scale * 100.0;
-    values[1] = values[1] * scale * 255.0 - 128.0;
-    values[2] = values[2] * scale * 255.0 - 128.0;
+    icDecodePcs(kind == kLut16 ? icPcsLabV2 : icPcsLabV4, values, values);
   } else if (space == icSigXYZData && kind != kLut8) {
-    for (int c = 0; c < outputs; ++c) values[c] *= kXyzScale;
+    for (int c = 0; c < outputs; ++c) values[c] *= icXyzPcsMax;
   }
 }
 

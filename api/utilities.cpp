@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "api/registry.h"
+#include "core/colour.h"
 #include "core/convert.h"
 #include "core/tag.h"
 #include "core/version.h"
@@ -14,52 +15,6 @@ namespace {
 constexpr char kCopyright[] =
     "Copyright (C) The Tonix developers. Tonix colour profile library, version " TONIX_VERSION_TEXT ".";
 static_assert(sizeof(kCopyright) == 81, "the notice is 80 characters and a zero byte");
-
-// The cone-response matrix of the Bradford transform and its inverse, row-major.
-constexpr icFloatNumber kBradford[9] = {
-    0.8951f,  0.2664f,  -0.1614f,  //
-    -0.7502f, 1.7135f,  0.0367f,   //
-    0.0389f,  -0.0685f, 1.0296f,
-};
-// Stored as published rather than computed by inversion.
-constexpr icFloatNumber kBradfordInverse[9] = {
-    0.986993f,    -0.147054f, 0.159963f,   //
-    0.432305f,    0.518360f,  0.0492912f,  //
-    -0.00852866f, 0.0400428f, 0.968487f,
-};
-
-// A chromatic adaptation transform: one 3 x 3 matrix applied to XYZ triples.
-class CAT {
- public:
-  // Adaptation from the white (wx, wy, wz) to D50: M^-1 x diag(gains) x M, where the gains
-  // are the cone responses of D50 over those of the white normalised to Y = 1.
-  CAT(double wx, double wy, double wz) {
-    float luminance = icNarrowToFloat(wy);
-    float white[3] = {icNarrowToFloat(wx / luminance), icNarrowToFloat(wy / luminance),
-                      icNarrowToFloat(wz / luminance)};
-    float gains[9] = {};
-    for (int i = 0; i < 3; ++i) {
-      const float* row = kBradford + 3 * i;
-      float d50 = row[0] * icD50XYZ[0] + row[1] * icD50XYZ[1] + row[2] * icD50XYZ[2];
-      gains[4 * i] = d50 / (row[0] * white[0] + row[1] * white[1] + row[2] * white[2]);
-    }
-    float scaled[9];
-    icMatrixMultiply3x3(scaled, gains, kBradford);
-    icMatrixMultiply3x3(m_matrix, kBradfordInverse, scaled);
-  }
-
-  void Apply(float out[3], const float in[3]) const {
-    for (int r = 0; r < 3; ++r) {
-      const float* row = m_matrix + 3 * r;
-      out[r] = row[0] * in[0] + row[1] * in[1] + row[2] * in[2];
-    }
-  }
-
-  const float* Matrix() const { return m_matrix; }
-
- private:
-  float m_matrix[9];
-};
 
 // The four-character text of `sig` into `text` (not null): at most four characters, zero
 // bytes filling the rest after a shorter text.
@@ -143,7 +98,7 @@ TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, doubl
                                                      double mz, double bx, double by, double bz, double wx,
                                                      double wy, double wz) {
   return tonix_api::TonixGuard([&] {
-    tonix_api::CAT cat(wx, wy, wz);
+    CPxlBradfordToD50 cat(wx, wy, wz);
     float luminance = icNarrowToFloat(wy);
     float relative[3] = {(icNarrowToFloat(mx) - icNarrowToFloat(bx)) / luminance,
                          (icNarrowToFloat(my) - icNarrowToFloat(by)) / luminance,
@@ -161,7 +116,7 @@ TONIX_API int TonixMeasuredXYZToAdaptedXYZByBradford(double* x, double* y, doubl
 TONIX_API int TonixGetChromaticAdaptationTransformsByBradford(double* matrix, double wx, double wy, double wz) {
   return tonix_api::TonixGuard([&]() -> int {
     if (matrix == nullptr) return TONIX_ERR_FAILED;
-    tonix_api::CAT cat(wx, wy, wz);
+    CPxlBradfordToD50 cat(wx, wy, wz);
     for (int i = 0; i < 9; ++i) matrix[i] = cat.Matrix()[i];
     return TONIX_OK;
   });

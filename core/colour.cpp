@@ -1,6 +1,10 @@
 #include "core/colour.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+#include "core/convert.h"
 
 const double icD50[3] = {0.9642, 1.0, 0.8249};
 
@@ -52,7 +56,7 @@ void icDecodePcs(icPcsEncoding encoding, const double encoded[3], double value[3
     for (int c = 0; c < 3; ++c) value[c] = encoded[c] * icXyzPcsMax;
     return;
   }
-  double scale = encoding == icPcsLabV2 ? 1.0 / icLabV2Scale : 1.0;
+  double scale = encoding == icPcsLabV2 ? 65535.0 / 65280.0 : 1.0;
   value[0] = encoded[0] * scale * 100.0;
   value[1] = encoded[1] * scale * 255.0 - 128.0;
   value[2] = encoded[2] * scale * 255.0 - 128.0;
@@ -76,30 +80,88 @@ void icMatrix3::Apply(const double in[3], double out[3]) const {
 }
 
 bool icMatrix3::Invert(icMatrix3& inverse) const {
-  const double* a = m;
-  double c0 = a[4] * a[8] - a[5] * a[7];
-  double c1 = a[5] * a[6] - a[3] * a[8];
-  double c2 = a[3] * a[7] - a[4] * a[6];
-  double det = a[0] * c0 + a[1] * c1 + a[2] * c2;
-  if (det == 0.0 || !std::isfinite(det)) return false;
-  icMatrix3 result{{c0, a[2] * a[7] - a[1] * a[8], a[1] * a[5] - a[2] * a[4],  //
-                    c1, a[0] * a[8] - a[2] * a[6], a[2] * a[3] - a[0] * a[5],  //
-                    c2, a[1] * a[6] - a[0] * a[7], a[0] * a[4] - a[1] * a[3]}};
-  for (double& v : result.m) {
-    v /= det;
-    if (!std::isfinite(v)) return false;
+  // Gauss-Jordan elimination with partial pivoting.
+  icMatrix3 work = *this;
+  icMatrix3 result = Identity();
+  auto at = [](icMatrix3& a, int r, int c) -> double& { return a.m[3 * r + c]; };
+  for (int i = 0; i < 3; ++i) {
+    // The largest pivot candidate at or below row i; ties keep the upper row.
+    int pivot = i;
+    double largest = 0.0;
+    for (int r = i; r < 3; ++r) {
+      double magnitude = std::fabs(at(work, r, i));
+      if (magnitude > largest) {
+        largest = magnitude;
+        pivot = r;
+      }
+    }
+    if (largest == 0.0 || !std::isfinite(largest)) return false;
+    if (pivot != i) {
+      for (int c = 0; c < 3; ++c) {
+        std::swap(at(work, i, c), at(work, pivot, c));
+        std::swap(at(result, i, c), at(result, pivot, c));
+      }
+    }
+    double scale = 1.0 / at(work, i, i);
+    for (int c = 0; c < 3; ++c) {
+      at(work, i, c) *= scale;
+      at(result, i, c) *= scale;
+    }
+    for (int r = 0; r < 3; ++r) {
+      if (r == i) continue;
+      double factor = at(work, r, i);
+      for (int c = 0; c < 3; ++c) {
+        at(work, r, c) -= factor * at(work, i, c);
+        at(result, r, c) -= factor * at(result, i, c);
+      }
+    }
   }
   inverse = result;
   return true;
 }
 
+const double icBradfordCone[9] = {
+    0.8951,  0.2664,  -0.1614,  //
+    -0.7502, 1.7135,  0.0367,   //
+    0.0389,  -0.0685, 1.0296,
+};
+
 icMatrix3 icBradfordAdaptation(const double from[3], const double to[3]) {
-  // The cone-response matrix of the Bradford transform.
-  static const icMatrix3 kCone{{0.8951, 0.2664, -0.1614, -0.7502, 1.7135, 0.0367, 0.0389, -0.0685, 1.0296}};
-  icMatrix3 coneInverse;
-  kCone.Invert(coneInverse);
+  icMatrix3 cone{};
+  std::copy(icBradfordCone, icBradfordCone + 9, cone.m);
+  icMatrix3 coneInverse = icMatrix3::Identity();
+  cone.Invert(coneInverse);
   double a[3], b[3];
-  kCone.Apply(from, a);
-  kCone.Apply(to, b);
-  return coneInverse * icMatrix3::Diagonal(b[0] / a[0], b[1] / a[1], b[2] / a[2]) * kCone;
+  cone.Apply(from, a);
+  cone.Apply(to, b);
+  return coneInverse * icMatrix3::Diagonal(b[0] / a[0], b[1] / a[1], b[2] / a[2]) * cone;
+}
+
+CPxlBradfordToD50::CPxlBradfordToD50(double wx, double wy, double wz) {
+  // Stored as published rather than computed by inversion.
+  static const float kConeInverse[9] = {
+      0.986993f,    -0.147054f, 0.159963f,   //
+      0.432305f,    0.518360f,  0.0492912f,  //
+      -0.00852866f, 0.0400428f, 0.968487f,
+  };
+  float cone[9];
+  for (int i = 0; i < 9; ++i) cone[i] = static_cast<float>(icBradfordCone[i]);
+  float luminance = icNarrowToFloat(wy);
+  float white[3] = {icNarrowToFloat(wx / luminance), icNarrowToFloat(wy / luminance), icNarrowToFloat(wz / luminance)};
+  float gains[9] = {};
+  for (int i = 0; i < 3; ++i) {
+    const float* row = cone + 3 * i;
+    float d50 = row[0] * icD50XYZ[0] + row[1] * icD50XYZ[1] + row[2] * icD50XYZ[2];
+    gains[4 * i] = d50 / (row[0] * white[0] + row[1] * white[1] + row[2] * white[2]);
+  }
+  float scaled[9];
+  icMatrixMultiply3x3(scaled, gains, cone);
+  icMatrixMultiply3x3(m_matrix, kConeInverse, scaled);
+}
+
+void CPxlBradfordToD50::Apply(float out[3], const float in[3]) const {
+  for (int r = 0; r < 3; ++r) {
+    const float* row = m_matrix + 3 * r;
+    out[r] = row[0] * in[0] + row[1] * in[1] + row[2] * in[2];
+  }
 }

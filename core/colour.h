@@ -19,6 +19,7 @@ void icLabToXyz(const double lab[3], double xyz[3], const double white[3] = icD5
 //    scaled by 65280 / 65535, so that L = 100 is 0xFF00;
 //  - XYZ in lut16Type, lutAtoBType and lutBtoAType: X x 32768 / 65535 (u1.15 in 16 bits),
 //    so that 1 + 32767/32768 maps to 1.
+// `encoded` and `value` may be the same array.
 enum icPcsEncoding { icPcsLabV4, icPcsLabV2, icPcsXyz };
 void icEncodePcs(icPcsEncoding encoding, const double value[3], double encoded[3]);
 void icDecodePcs(icPcsEncoding encoding, const double encoded[3], double value[3]);
@@ -36,11 +37,30 @@ struct icMatrix3 {
   icMatrix3 operator*(const icMatrix3& other) const;
   // out := this x in; `out` may alias `in`.
   void Apply(const double in[3], double out[3]) const;
-  // False, leaving `inverse` unchanged, when the determinant is 0 or not finite, or the
-  // inverse would not be finite.
+  // The inverse by Gauss-Jordan elimination with partial pivoting. False, leaving `inverse`
+  // unchanged, when the elimination meets a pivot column that is all zero (or not finite).
+  // A nearly singular matrix may give an inverse that is not finite.
   bool Invert(icMatrix3& inverse) const;
 };
 
+// The cone-response matrix of the Bradford transform, row by row.
+extern const double icBradfordCone[9];
+
 // The Bradford adaptation from the white `from` to the white `to` (each with any Y): XYZ
 // relative to `from` times this matrix gives XYZ relative to `to`.
+// It is inverse(cone) x diag(cone x to / cone x from) x cone, multiplied left to right.
 icMatrix3 icBradfordAdaptation(const double from[3], const double to[3]);
+
+// The Bradford adaptation of display measurements to D50 in single precision, as the exported
+// measurement functions compute it: inverse(cone) x diag(gains) x cone with the published
+// inverse of the cone matrix, the gains being the cone responses of D50 over those of the
+// white normalised to Y = 1.
+class CPxlBradfordToD50 {
+ public:
+  CPxlBradfordToD50(double wx, double wy, double wz);
+  void Apply(float out[3], const float in[3]) const;
+  const float* Matrix() const { return m_matrix; }
+
+ private:
+  float m_matrix[9];
+};

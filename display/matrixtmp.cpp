@@ -1,8 +1,10 @@
 // A small dense matrix of doubles for the builder's colour arithmetic.
 #include "display/matrixtmp.h"
 
+#include <algorithm>
 #include <cmath>
-#include <utility>
+
+#include "core/colour.h"
 
 matrixtmp::matrixtmp(int16_t rows, int16_t cols)
     : m_rows(rows), m_cols(cols), m_data(static_cast<size_t>(rows < 0 ? 0 : rows) * (cols < 0 ? 0 : cols), 0.0) {}
@@ -34,44 +36,13 @@ matrixtmp matrixtmp::operator*(const matrixtmp& other) const {
 
 matrixtmp matrixtmp::Inverse(bool* singular) const {
   if (singular != nullptr) *singular = true;
-  if (m_rows != m_cols) return *this;
-  const int n = m_rows;
-  matrixtmp work(*this);
-  matrixtmp inverse = Identity(m_rows);
-  for (int i = 0; i < n; ++i) {
-    // The largest pivot candidate at or below row i; ties keep the upper row.
-    int pivot = i;
-    double largest = 0.0;
-    for (int r = i; r < n; ++r) {
-      double magnitude = std::fabs(work(r, i));
-      if (magnitude > largest) {
-        largest = magnitude;
-        pivot = r;
-      }
-    }
-    if (largest == 0.0) return *this;
-    if (pivot != i) {
-      for (int c = 0; c < n; ++c) {
-        std::swap(work(i, c), work(pivot, c));
-        std::swap(inverse(i, c), inverse(pivot, c));
-      }
-    }
-    double scale = 1.0 / work(i, i);
-    for (int c = 0; c < n; ++c) {
-      work(i, c) *= scale;
-      inverse(i, c) *= scale;
-    }
-    for (int r = 0; r < n; ++r) {
-      if (r == i) continue;
-      double factor = work(r, i);
-      for (int c = 0; c < n; ++c) {
-        work(r, c) -= factor * work(i, c);
-        inverse(r, c) -= factor * inverse(i, c);
-      }
-    }
-  }
+  if (m_rows != 3 || m_cols != 3) return *this;
+  icMatrix3 m{};
+  std::copy(m_data.begin(), m_data.end(), m.m);
+  icMatrix3 inverse = icMatrix3::Identity();
+  if (!m.Invert(inverse)) return *this;
   if (singular != nullptr) *singular = false;
-  return inverse;
+  return FromRows(inverse.m);
 }
 
 bool matrixtmp::IsFinite() const {

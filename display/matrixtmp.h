@@ -33,9 +33,9 @@ class matrixtmp {
 
   // The ordinary product; when the inner sizes differ, a copy of this matrix.
   matrixtmp operator*(const matrixtmp& other) const;
-  // The inverse by Gauss-Jordan elimination with partial pivoting. A matrix that is not
-  // square, or whose elimination meets an all-zero pivot column, gives a copy of itself;
-  // `singular` (optional) tells which happened.
+  // The inverse of a 3 x 3 matrix (icMatrix3::Invert). Another shape, or a matrix whose
+  // elimination meets an all-zero pivot column, gives a copy of itself; `singular`
+  // (optional) tells which happened.
   matrixtmp Inverse(bool* singular = nullptr) const;
   matrixtmp operator~() const { return Inverse(); }
 

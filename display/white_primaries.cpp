@@ -3,19 +3,12 @@
 #include <cmath>
 
 #include "api/xyz_values.h"
+#include "core/colour.h"
 #include "core/signatures.h"
 #include "display/builder.h"
 #include "display/matrixtmp.h"
 
 namespace {
-
-// The Bradford cone-response matrix, row by row, and the D50 white.
-constexpr double kBradford[9] = {
-    0.8951,  0.2664,  -0.1614,  //
-    -0.7502, 1.7135,  0.0367,   //
-    0.0389,  -0.0685, 1.0296,
-};
-constexpr double kD50[3] = {0.9642, 1.0, 0.8249};
 
 matrixtmp Column(double a, double b, double c) {
   matrixtmp v(3, 1);
@@ -41,12 +34,7 @@ matrixtmp GetChad(int profile, bool* hasChad) {
   if (*hasChad) return matrixtmp::FromRows(values);
   double w[3];
   if (TonixGetWTPTtag(profile, &w[0], &w[1], &w[2]) != TONIX_OK) return matrixtmp::Identity(3);
-  matrixtmp bradford = matrixtmp::FromRows(kBradford);
-  matrixtmp s = bradford * Column(w[0], w[1], w[2]);
-  matrixtmp d = bradford * Column(kD50[0], kD50[1], kD50[2]);
-  matrixtmp gains(3, 3);
-  for (int i = 0; i < 3; ++i) gains(i, i) = d(i, 0) / s(i, 0);
-  return ~bradford * gains * bradford;
+  return matrixtmp::FromRows(icBradfordAdaptation(w, icD50).m);
 }
 
 // The Y of 'lumi', or nothing when the profile has none.
