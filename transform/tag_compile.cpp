@@ -58,13 +58,13 @@ icStagePtr MatrixStage(const CPxlMatrix& matrix, bool offsets) {
   return icMakeMatrixStage(3, 3, std::move(m), std::move(o));
 }
 
-bool JoinClut(CPxlPipeline& pipeline, const CPxlCLUT* clut, bool stored16, std::string& why) {
+bool JoinClut(CPxlPipeline& pipeline, const CPxlCLUT* clut, icClutInterpolation three, std::string& why) {
   if (clut == nullptr) return true;
   icStagePtr stage;
-  return icCompileClut(*clut, stored16, stage, why) && Join(pipeline, stage, "the CLUT", why);
+  return icCompileClut(*clut, true, three, stage, why) && Join(pipeline, stage, "the CLUT", why);
 }
 
-bool CompileLutTable(const CPxlTagLutTable& lut, CPxlPipeline& pipeline, std::string& why) {
+bool CompileLutTable(const CPxlTagLutTable& lut, icClutInterpolation three, CPxlPipeline& pipeline, std::string& why) {
   if (lut.GetCurvesM() != nullptr) {
     why = "M curves, which this type does not have";
     return false;
@@ -76,28 +76,28 @@ bool CompileLutTable(const CPxlTagLutTable& lut, CPxlPipeline& pipeline, std::st
     if (!Join(pipeline, MatrixStage(*matrix, false), "the matrix", why)) return false;
   }
   return JoinCurves(pipeline, lut.GetCurvesB(), "the input tables", why) &&
-         JoinClut(pipeline, lut.GetCLUT(), true, why) && JoinCurves(pipeline, lut.GetCurvesA(), "the output tables", why);
+         JoinClut(pipeline, lut.GetCLUT(), three, why) && JoinCurves(pipeline, lut.GetCurvesA(), "the output tables", why);
 }
 
 bool JoinMatrix(CPxlPipeline& pipeline, const CPxlMatrix* matrix, std::string& why) {
   return matrix == nullptr || Join(pipeline, MatrixStage(*matrix, true), "the matrix", why);
 }
 
-bool CompileAtoB(const CPxlMBB& lut, CPxlPipeline& pipeline, std::string& why) {
-  return JoinCurves(pipeline, lut.GetCurvesA(), "the A curves", why) && JoinClut(pipeline, lut.GetCLUT(), true, why) &&
+bool CompileAtoB(const CPxlMBB& lut, icClutInterpolation three, CPxlPipeline& pipeline, std::string& why) {
+  return JoinCurves(pipeline, lut.GetCurvesA(), "the A curves", why) && JoinClut(pipeline, lut.GetCLUT(), three, why) &&
          JoinCurves(pipeline, lut.GetCurvesM(), "the M curves", why) && JoinMatrix(pipeline, lut.GetMatrix(), why) &&
          JoinCurves(pipeline, lut.GetCurvesB(), "the B curves", why);
 }
 
-bool CompileBtoA(const CPxlMBB& lut, CPxlPipeline& pipeline, std::string& why) {
+bool CompileBtoA(const CPxlMBB& lut, icClutInterpolation three, CPxlPipeline& pipeline, std::string& why) {
   return JoinCurves(pipeline, lut.GetCurvesB(), "the B curves", why) && JoinMatrix(pipeline, lut.GetMatrix(), why) &&
-         JoinCurves(pipeline, lut.GetCurvesM(), "the M curves", why) && JoinClut(pipeline, lut.GetCLUT(), true, why) &&
+         JoinCurves(pipeline, lut.GetCurvesM(), "the M curves", why) && JoinClut(pipeline, lut.GetCLUT(), three, why) &&
          JoinCurves(pipeline, lut.GetCurvesA(), "the A curves", why);
 }
 
 // ---- Multi-process elements ----------------------------------------------------------------
 
-bool ElementStage(CPxlMultiProcessElement& element, icStagePtr& stage, std::string& why) {
+bool ElementStage(CPxlMultiProcessElement& element, icClutInterpolation three, icStagePtr& stage, std::string& why) {
   const int inputs = element.NumInputChannels(), outputs = element.NumOutputChannels();
   switch (element.GetType()) {
     case icSigCurveSetElemType: {
@@ -128,7 +128,7 @@ bool ElementStage(CPxlMultiProcessElement& element, icStagePtr& stage, std::stri
     case icSigCLutElemType: {
       const CPxlCLUT* clut = static_cast<CPxlMpeCLUT&>(element).GetCLUT();
       if (clut == nullptr || clut->GetInputChannels() != inputs || clut->GetOutputChannels() != outputs) break;
-      return icCompileClut(*clut, false, stage, why);
+      return icCompileClut(*clut, false, three, stage, why);
     }
     case icSigBAcsElemType:
     case icSigEAcsElemType:
@@ -143,7 +143,8 @@ bool ElementStage(CPxlMultiProcessElement& element, icStagePtr& stage, std::stri
   return false;
 }
 
-bool CompileMpe(const CPxlTagMultiProcessElement& tag, CPxlPipeline& pipeline, std::string& why) {
+bool CompileMpe(const CPxlTagMultiProcessElement& tag, icClutInterpolation three, CPxlPipeline& pipeline,
+                std::string& why) {
   int channels = tag.NumInputChannels();
   size_t index = 0;
   for (const PxlMpeEntry& entry : tag) {
@@ -161,7 +162,7 @@ bool CompileMpe(const CPxlTagMultiProcessElement& tag, CPxlPipeline& pipeline, s
     }
     icStagePtr stage;
     std::string reason;
-    if (!ElementStage(element, stage, reason)) {
+    if (!ElementStage(element, three, stage, reason)) {
       why = named + ": " + reason;
       return false;
     }
@@ -190,7 +191,8 @@ bool icTagFailure(icBuildFailure& failure, icBuildFailure::Kind kind, icTagSigna
   return false;
 }
 
-bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline, icBuildFailure& failure) {
+bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline, icBuildFailure& failure,
+                  icClutInterpolation three) {
   const icTagTypeSignature type = tag.GetType();
   CPxlPipeline result;
   std::string why;
@@ -212,11 +214,11 @@ bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline
       inputs = lut.InputChannels();
       outputs = lut.OutputChannels();
       if (type == icSigLutAtoBType) {
-        ok = CompileAtoB(lut, result, why);
+        ok = CompileAtoB(lut, three, result, why);
       } else if (type == icSigLutBtoAType) {
-        ok = CompileBtoA(lut, result, why);
+        ok = CompileBtoA(lut, three, result, why);
       } else {
-        ok = CompileLutTable(static_cast<const CPxlTagLutTable&>(tag), result, why);
+        ok = CompileLutTable(static_cast<const CPxlTagLutTable&>(tag), three, result, why);
       }
       break;
     }
@@ -224,7 +226,7 @@ bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline
       const auto& mpe = static_cast<const CPxlTagMultiProcessElement&>(tag);
       inputs = mpe.NumInputChannels();
       outputs = mpe.NumOutputChannels();
-      ok = CompileMpe(mpe, result, why);
+      ok = CompileMpe(mpe, three, result, why);
       break;
     }
     default:

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/types.h"
+#include "transform/clut_stage.h"
 #include "transform/stage.h"
 #include "transform/transform.h"
 
@@ -28,5 +29,7 @@ bool icTagFailure(icBuildFailure& failure, icBuildFailure::Kind kind, icTagSigna
 // Absent elements are skipped. False, leaving `pipeline` unchanged, with `failure` kTagType
 // for a tag of another type, and kFailed for one whose parts do not connect (channel counts
 // that do not meet, or miss the tag's own) or cannot be evaluated (an empty curve slot, a
-// CLUT without samples, an element of an unknown type, more than 16 channels).
-bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline, icBuildFailure& failure);
+// CLUT without samples, an element of an unknown type, more than 16 channels). `three`: how
+// the tag's CLUTs of three inputs interpolate (trilinearly for a tag indexed by Lab).
+bool icCompileTag(const CPxlTag& tag, icTagSignature sig, CPxlPipeline& pipeline, icBuildFailure& failure,
+                  icClutInterpolation three = icClutInterpolation::kTetrahedral);
