@@ -150,6 +150,7 @@ class ChainPlanner {
       return Fail(m_failure, icBuildFailure::kValue, Position(i) + " has the PCS " + icSigText(step.pcs));
     }
     if (i > 0 && !Meets(m_segments.back().out, segment.in)) return Mismatch(i, m_segments.back().out, segment.in);
+    segment.absolute = step.absolute;
     segment.pipeline = std::move(step.pipeline);
     m_segments.push_back(std::move(segment));
     return true;

@@ -1,6 +1,8 @@
 // Black points against Little CMS's detection (cmsDetectBlackPoint and
 // cmsDetectDestinationBlackPoint) over every corpus profile and intent, and over small
 // profiles that take each path of the detection.
+#include "transform/black_point.h"
+
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -10,7 +12,6 @@
 
 #include "core/colour.h"
 #include "support/lcms_image.h"
-#include "transform/black_point.h"
 #include "transform/peer_support.h"
 #include "transform/transform.h"
 
@@ -21,15 +22,10 @@ namespace {
 constexpr double kTolerance = 0.01;
 
 // Where the tables themselves are evaluated differently, the black found from them differs
-// by up to this much: ghostscript/default_cmyk.icc as a perceptual or saturation destination
-// (Little CMS interpolates its Lab-input tables trilinearly), ghostscript/ps_cmyk.icc with the
-// relative intent (its XYZ-input tables near black).
-constexpr double kTablesTolerance = 0.2;
-bool TablesDiffer(const std::string& what) {
-  return (what.find("default_cmyk.icc intent 0 as a destination") != std::string::npos ||
-          what.find("default_cmyk.icc intent 2 as a destination") != std::string::npos ||
-          what.find("ps_cmyk.icc intent 1") != std::string::npos);
-}
+// by up to this much: ghostscript/ps_cmyk.icc with the relative intent, whose XYZ-input
+// tables differ near black (the comparison of transforms names that class).
+constexpr double kTablesTolerance = 0.05;
+bool TablesDiffer(const std::string& what) { return what.find("ps_cmyk.icc intent 1") != std::string::npos; }
 
 void ExpectSameBlack(const double ours[3], const cmsCIEXYZ& theirs, const std::string& what) {
   const double tolerance = TablesDiffer(what) ? kTablesTolerance : kTolerance;
@@ -176,7 +172,6 @@ TEST(BlackPoint, PaleBlackIsLimitedAndAbsoluteIntentHasNone) {
   EXPECT_NEAR(lab[1], 0.0, 1e-9);
   EXPECT_FALSE(icSourceBlackPoint(*pale.ours, icIntentAbsolute, black));
   EXPECT_EQ(black[1], 0.0);
-
 }
 
 }  // namespace

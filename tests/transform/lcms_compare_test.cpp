@@ -61,22 +61,14 @@ const std::vector<DifferenceClass>& Classes() {
        "device's own white, D65 for Little CMS's sRGB); Little CMS scales by 'wtpt' as stored (D50)",
        {},
        [](const Case& c) {
-         return c.intent == 3 && (c.direction == Direction::kToSrgb || c.direction == Direction::kFromSrgb ||
-                                  HasChad(c.handle));
+         return c.intent == 3 &&
+                (c.direction == Direction::kToSrgb || c.direction == Direction::kFromSrgb || HasChad(c.handle));
        }},
-      {"Lab-input tables interpolated trilinearly",
-       "Little CMS interpolates the grid of a PCS-to-device table whose input is Lab trilinearly, this library "
-       "tetrahedrally as every other grid of three inputs",
-       {"ghostscript/default_cmyk.icc", "lcms:v4 CMYK output: lutAtoB and lutBtoA with every element, colorant "
-                                        "table and order"},
-       [](const Case& c) { return IsFrom(c) || c.bpc || (c.intent != 3 && c.intent != 1); }},
       {"version 4 named colours",
        "Little CMS reads the 16-bit PCS coordinates of 'ncl2' in the legacy Lab encoding in every version; this "
        "library reads version 4 profiles in version 4's encoding",
        {},
-       [](const Case& c) {
-         return cmsGetDeviceClass(c.handle) == cmsSigNamedColorClass && Version4(c.handle);
-       }},
+       [](const Case& c) { return cmsGetDeviceClass(c.handle) == cmsSigNamedColorClass && Version4(c.handle); }},
       {"XYZ-input tables near black",
        "PCS-to-device tables whose input is XYZ, at dark colours; the cause is not established yet (suspected: "
        "Little CMS's clipping of the XYZ entering the table)",
@@ -87,13 +79,6 @@ const std::vector<DifferenceClass>& Classes() {
        "parametric curves of types 3 and 4 mirror through the origin and Little CMS does not",
        {"lcms:v4 RGB display: parametric functions 3 and 4"},
        [](const Case& c) { return c.direction == Direction::kFromLab; }},
-      {"gray TRC of a Lab profile",
-       "Little CMS takes the value of 'kTRC' in a profile whose PCS is Lab as L* / 100; the step of this "
-       "library takes it as Y",
-       {},
-       [](const Case& c) {
-         return cmsGetColorSpace(c.handle) == cmsSigGrayData && cmsGetPCS(c.handle) == cmsSigLabData;
-       }},
   };
   return classes;
 }
@@ -199,8 +184,8 @@ Figures Compare(const TwinProfile& first, const TwinProfile* second, int intent,
 
   const bool named = cmsGetDeviceClass(first.theirs.handle) == cmsSigNamedColorClass;
   cmsHPROFILE lastHandle = second != nullptr ? second->theirs.handle : first.theirs.handle;
-  const bool endsInPcs = second == nullptr ? !named && cmsGetDeviceClass(first.theirs.handle) != cmsSigLinkClass
-                                           : false;
+  const bool endsInPcs =
+      second == nullptr ? !named && cmsGetDeviceClass(first.theirs.handle) != cmsSigLinkClass : false;
   cmsUInt32Number inFormat =
       named ? TYPE_NAMED_COLOR_INDEX : cmsFormatterForColorspaceOfProfile(first.theirs.handle, 0, TRUE);
   cmsUInt32Number outFormat = endsInPcs || cmsGetDeviceClass(lastHandle) == cmsSigLinkClass ||
@@ -208,9 +193,8 @@ Figures Compare(const TwinProfile& first, const TwinProfile* second, int intent,
                                   ? cmsFormatterForPCSOfProfile(lastHandle, 0, TRUE)
                                   : cmsFormatterForColorspaceOfProfile(lastHandle, 0, TRUE);
   cmsUInt32Number flags = cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE | (bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0);
-  cmsHTRANSFORM theirs =
-      cmsCreateTransform(first.theirs.handle, inFormat, second != nullptr ? second->theirs.handle : nullptr,
-                         outFormat, intent, flags);
+  cmsHTRANSFORM theirs = cmsCreateTransform(
+      first.theirs.handle, inFormat, second != nullptr ? second->theirs.handle : nullptr, outFormat, intent, flags);
   figures.oursBuilt = ours != nullptr;
   figures.theirsBuilt = theirs != nullptr;
   if (ours == nullptr || theirs == nullptr) {
@@ -297,18 +281,28 @@ TEST(LcmsCompare, TransformsAgreeOrDifferByANamedClass) {
           const Case c{name, direction, intent, bpc, twin.theirs.handle};
           Figures f;
           switch (direction) {
-            case Direction::kToSrgb: f = Compare(twin, &srgb, intent, bpc); break;
-            case Direction::kToLab: f = Compare(twin, &lab, intent, bpc); break;
-            case Direction::kFromSrgb: f = Compare(srgb, &twin, intent, bpc); break;
-            case Direction::kFromLab: f = Compare(lab, &twin, intent, bpc); break;
-            case Direction::kAlone: f = Compare(twin, nullptr, intent, bpc); break;
+            case Direction::kToSrgb:
+              f = Compare(twin, &srgb, intent, bpc);
+              break;
+            case Direction::kToLab:
+              f = Compare(twin, &lab, intent, bpc);
+              break;
+            case Direction::kFromSrgb:
+              f = Compare(srgb, &twin, intent, bpc);
+              break;
+            case Direction::kFromLab:
+              f = Compare(lab, &twin, intent, bpc);
+              break;
+            case Direction::kAlone:
+              f = Compare(twin, nullptr, intent, bpc);
+              break;
           }
-          const std::string what = name + " " + kDirectionNames[int(direction)] + " intent " +
-                                   std::to_string(intent) + (bpc ? " with BPC" : "");
+          const std::string what = name + " " + kDirectionNames[int(direction)] + " intent " + std::to_string(intent) +
+                                   (bpc ? " with BPC" : "");
           const DifferenceClass* known = ClassOf(c);
           if (f.oursBuilt != f.theirsBuilt) {
-            EXPECT_TRUE(known != nullptr) << what << ": built by " << (f.oursBuilt ? "this library" : "Little CMS")
-                                          << " only";
+            EXPECT_TRUE(known != nullptr)
+                << what << ": built by " << (f.oursBuilt ? "this library" : "Little CMS") << " only";
             continue;
           }
           if (!f.oursBuilt) continue;
