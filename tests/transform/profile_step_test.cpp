@@ -102,8 +102,8 @@ CPxlTag* MakeTag(const std::string& name) {
 }
 
 const std::vector<std::string> kShaper = {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"};
-const std::vector<std::string> kEveryTable = {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "D2B0",
-                                              "D2B1", "D2B2", "D2B3", "B2D0", "B2D1", "B2D2", "B2D3"};
+const std::vector<std::string> kEveryTable = {"A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2", "D2B0", "D2B1",
+                                              "D2B2", "D2B3", "B2D0", "B2D1", "B2D2", "B2D3"};
 
 std::vector<std::string> Plus(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -164,70 +164,25 @@ const Choice kChoices[] = {
     {"a device link as input", {Sig("link"), Sig("RGB "), Sig("RGB ")}, {"A2B0"}, kIn, 1, "A2B0", kOk},
     {"an abstract profile as input", {Sig("abst"), icSigLabData, icSigLabData}, {"A2B0"}, kIn, 0, "A2B0", kOk},
     // Refusals.
-    {"a device link as output",
-     {Sig("link"), Sig("RGB "), Sig("RGB ")},
-     {"A2B0"},
-     kOut,
-     0,
-     "a device link",
+    {"a device link as output", {Sig("link"), Sig("RGB "), Sig("RGB ")}, {"A2B0"}, kOut, 0, "a device link",
      icBuildFailure::kValue},
-    {"a named-colour profile",
-     {Sig("nmcl"), Sig("RGB "), icSigLabData},
-     {},
-     kIn,
-     0,
-     "a named-colour",
+    {"a named-colour profile", {Sig("nmcl"), Sig("RGB "), icSigLabData}, {}, kIn, 0, "a named-colour",
      icBuildFailure::kValue},
     {"intent 4", kDisplay, kShaper, kIn, 4, "rendering intent 4", icBuildFailure::kValue},
-    {"a PCS that is no PCS",
-     {Sig("mntr"), Sig("RGB "), Sig("CMYK")},
-     kShaper,
-     kIn,
-     0,
-     "the PCS field",
+    {"a PCS that is no PCS", {Sig("mntr"), Sig("RGB "), Sig("CMYK")}, kShaper, kIn, 0, "the PCS field",
      icBuildFailure::kValue},
-    {"no tags at all",
-     kDisplay,
-     {},
-     kIn,
-     1,
-     "the profile has no 'D2B1', 'A2B1', 'A2B0', nor matrix/TRC",
+    {"no tags at all", kDisplay, {}, kIn, 1, "the profile has no 'D2B1', 'A2B1', 'A2B0', nor matrix/TRC",
      icBuildFailure::kNoTag},
-    {"a missing TRC",
-     kDisplay,
-     {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC"},
-     kIn,
-     0,
-     "the profile has no tone curve 'bTRC'",
+    {"a missing TRC", kDisplay, {"rXYZ", "gXYZ", "bXYZ", "rTRC", "gTRC"}, kIn, 0, "the profile has no tone curve 'bTRC'",
      icBuildFailure::kNoTag},
-    {"CMYK without tables",
-     {Sig("prtr"), Sig("CMYK"), icSigLabData},
-     kShaper,
-     kOut,
-     0,
-     "the profile has no 'B2D0', 'B2A0'",
-     icBuildFailure::kNoTag},
-    {"a colorant of the wrong type",
-     kDisplay,
-     {"rXYZ:curv", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"},
-     kIn,
-     0,
-     "'rXYZ' ('curv'): a tag of type 'curv' where an XYZ value belongs",
+    {"CMYK without tables", {Sig("prtr"), Sig("CMYK"), icSigLabData}, kShaper, kOut, 0,
+     "the profile has no 'B2D0', 'B2A0'", icBuildFailure::kNoTag},
+    {"a colorant of the wrong type", kDisplay, {"rXYZ:curv", "gXYZ", "bXYZ", "rTRC", "gTRC", "bTRC"}, kIn, 0,
+     "'rXYZ' ('curv'): a tag of type 'curv' where an XYZ value belongs", icBuildFailure::kTagType},
+    {"A2B0 of type lutBtoA", kDisplay, {"A2B0:mBA "}, kIn, 0, "'A2B0' ('mBA '): a tag of type 'mBA ' cannot serve",
      icBuildFailure::kTagType},
-    {"A2B0 of type lutBtoA",
-     kDisplay,
-     {"A2B0:mBA "},
-     kIn,
-     0,
-     "'A2B0' ('mBA '): a tag of type 'mBA ' cannot serve",
-     icBuildFailure::kTagType},
-    {"A2B0 whose channels miss the header's",
-     {Sig("prtr"), Sig("CMYK"), icSigLabData},
-     {"A2B0"},
-     kIn,
-     0,
-     "'A2B0' ('mAB '): it maps 3 channels to 3, the header's 'CMYK' to 'Lab ' needs 4 to 3",
-     icBuildFailure::kFailed},
+    {"A2B0 whose channels miss the header's", {Sig("prtr"), Sig("CMYK"), icSigLabData}, {"A2B0"}, kIn, 0,
+     "'A2B0' ('mAB '): it maps 3 channels to 3, the header's 'CMYK' to 'Lab ' needs 4 to 3", icBuildFailure::kFailed},
 };
 
 TEST(ProfileStep, ChoosesTheTagTheFormatPrescribes) {
@@ -422,9 +377,9 @@ TEST(ProfileStepPeer, InstalledProfilesAgreeWithLittleCms) {
           link ? (input ? cmsCreateTransform(peer, format, nullptr, cmsFormatterForPCSOfProfile(peer, 0, TRUE),
                                              INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE)
                         : nullptr)
-          : input
-              ? cmsCreateTransform(peer, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE)
-              : cmsCreateTransform(lab, TYPE_Lab_DBL, peer, format, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+          : input ? cmsCreateTransform(peer, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE)
+                  : cmsCreateTransform(lab, TYPE_Lab_DBL, peer, format, INTENT_RELATIVE_COLORIMETRIC,
+                                       cmsFLAGS_NOOPTIMIZE);
       const std::string where = entry.name + " " + direction;
       if (!ours || theirs == nullptr) {
         if (ours != (theirs != nullptr)) {

@@ -57,10 +57,7 @@ const ParametricCase kParametric[] = {
     {"sRGB linear part, negative", 3, {kSrgb, kSrgb + 5}, -0.02, -0.02 / 12.92},
     {"sRGB above 1", 3, {kSrgb, kSrgb + 5}, 2.0, std::pow((2.0 + 0.055) / 1.055, 2.4)},
     {"type 4 linear part with offset", 4, {2.2, 0.95, 0.05, 0.08, 0.05, 0.002, 0.001}, 0.02, 0.08 * 0.02 + 0.001},
-    {"type 4 power part with offset",
-     4,
-     {2.2, 0.95, 0.05, 0.08, 0.05, 0.002, 0.001},
-     0.6,
+    {"type 4 power part with offset", 4, {2.2, 0.95, 0.05, 0.08, 0.05, 0.002, 0.001}, 0.6,
      std::pow(0.95 * 0.6 + 0.05, 2.2) + 0.002},
 };
 
@@ -219,7 +216,8 @@ TEST(ToneCurvePeer, RealCurvesAndTheirInversesAgreeWithLittleCms) {
     }
     cmsCloseProfile(peer);
   }
-  std::printf("%d tone curves: largest difference %.3g forward, %.3g inverse\n", compared, worstForward, worstInverse);
+  std::printf("%d tone curves: largest difference %.3g forward, %.3g inverse\n", compared, worstForward,
+              worstInverse);
   EXPECT_GT(compared, 20);
 }
 
@@ -252,19 +250,13 @@ struct AffineTable {
 };
 
 TEST(ClutStage, EveryInputCountReproducesAnAffineTable) {
-  const std::vector<std::vector<int>> grids = {{5},
-                                               {3, 4},
-                                               {2, 3, 5},
-                                               {3, 1, 4},
-                                               {2, 3, 2, 4},
-                                               {2, 2, 3, 2, 2},
-                                               {2, 2, 2, 1, 2, 2, 3},
-                                               {2, 2, 2, 2, 2, 2, 2, 2}};
+  const std::vector<std::vector<int>> grids = {{5}, {3, 4}, {2, 3, 5}, {3, 1, 4}, {2, 3, 2, 4},
+                                               {2, 2, 3, 2, 2}, {2, 2, 2, 1, 2, 2, 3}, {2, 2, 2, 2, 2, 2, 2, 2}};
   Values values(11);
   for (const std::vector<int>& grid : grids) {
     AffineTable table(grid, 3);
-    const auto three =
-        grid.size() == 3 && grid[1] == 1 ? icClutInterpolation::kTrilinear : icClutInterpolation::kTetrahedral;
+    const auto three = grid.size() == 3 && grid[1] == 1 ? icClutInterpolation::kTrilinear
+                                                        : icClutInterpolation::kTetrahedral;
     icStagePtr stage = icMakeClutStage(grid, 3, table.samples, three);
     ASSERT_TRUE(stage) << grid.size();
     for (int n = 0; n < 200; ++n) {

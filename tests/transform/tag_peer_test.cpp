@@ -72,14 +72,10 @@ CPxlCurve* Parametric(int type, std::vector<double> params) {
 // A curve of each kind in turn, from `kind`.
 CPxlCurve* SomeCurve(int kind) {
   switch (kind % 4) {
-    case 0:
-      return Table(33, 1.3);
-    case 1:
-      return Gamma(0.8);
-    case 2:
-      return Parametric(3, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
-    default:
-      return Parametric(4, {1.8, 0.9, 0.1, 0.5, 0.1, 0.02, 0.01});
+    case 0: return Table(33, 1.3);
+    case 1: return Gamma(0.8);
+    case 2: return Parametric(3, {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045});
+    default: return Parametric(4, {1.8, 0.9, 0.1, 0.5, 0.1, 0.02, 0.01});
   }
 }
 
@@ -269,8 +265,8 @@ std::vector<std::vector<double>> Inputs(int n, bool lab) {
 }
 
 struct Outcome {
-  double worst = 0;     // the largest difference over the tolerance's unit
-  std::string failure;  // the first point beyond the tolerance
+  double worst = 0;        // the largest difference over the tolerance's unit
+  std::string failure;     // the first point beyond the tolerance
 };
 
 // Little CMS runs a lookup table's CLUT and tables through 16-bit numbers even in floating
@@ -299,7 +295,8 @@ Outcome Compare(const CPxlPipeline& ours, const cmsPipeline* theirs, bool floatT
       for (int c = 0; c < m; ++c) slope = std::max(slope, std::fabs(a[c] - b[c]) / 2);
     }
     for (int c = 0; c < m; ++c) {
-      const double tolerance = floatTag ? 2e-6 * std::max(1.0, std::fabs(out[c])) : 2e-6 + 3.0 / 65535 + 4 * slope;
+      const double tolerance =
+          floatTag ? 2e-6 * std::max(1.0, std::fabs(out[c])) : 2e-6 + 3.0 / 65535 + 4 * slope;
       const double d = std::fabs(out[c] - out32[c]);
       outcome.worst = std::max(outcome.worst, d / tolerance);
       if (d > tolerance && outcome.failure.empty()) {
