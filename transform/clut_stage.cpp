@@ -127,8 +127,7 @@ icStagePtr icMakeClutStage(const std::vector<int>& grid, int outputs, std::vecto
 bool icCompileClut(const CPxlCLUT& clut, bool stored16, icClutInterpolation three, icStagePtr& out,
                    std::string& why) {
   const int inputs = clut.GetInputChannels(), outputs = clut.GetOutputChannels();
-  const icFloatNumber* data = clut.NumSamples() != 0 ? clut.GetData() : nullptr;
-  if (data == nullptr) {
+  if (clut.NumSamples() == 0) {
     why = "a colour lookup table without samples";
     return false;
   }
@@ -141,10 +140,10 @@ bool icCompileClut(const CPxlCLUT& clut, bool stored16, icClutInterpolation thre
     why = "a colour lookup table too large to hold";
     return false;
   }
+  clut.CopySamples(samples.data());
+  // Samples edited in single precision are the 16-bit numbers they will be stored as.
   if (stored16) {
-    std::transform(data, data + samples.size(), samples.begin(), icStoredSample);
-  } else {
-    std::copy(data, data + samples.size(), samples.begin());
+    for (double& v : samples) v = icStoredSample(v);
   }
   out = icMakeClutStage(grid, outputs, std::move(samples), three);
   if (!out) {
