@@ -1,12 +1,19 @@
 #include "transform/stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 bool CountFits(int n) { return n >= 1 && n <= icMaxStageChannels; }
 
 }  // namespace
+
+double icStoredSample(double value) {
+  if (!(value > 0.0)) return 0.0;
+  if (value >= 1.0) return 1.0;
+  return std::nearbyint(value * 65535.0) / 65535.0;
+}
 
 bool CPxlPipeline::Append(icStagePtr stage) {
   if (!stage || !CountFits(stage->Inputs()) || !CountFits(stage->Outputs())) return false;
