@@ -4,7 +4,7 @@
 
 #include "core/types.h"
 #include "transform/stage.h"
-#include "transform/transform.h"
+#include "transform/build_failure.h"
 
 class CPxlProfile;
 

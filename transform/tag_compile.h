@@ -7,7 +7,7 @@
 #include "core/types.h"
 #include "transform/clut_stage.h"
 #include "transform/stage.h"
-#include "transform/transform.h"
+#include "transform/build_failure.h"
 
 class CPxlTag;
 
