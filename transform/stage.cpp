@@ -1,12 +1,20 @@
 #include "transform/stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 bool CountFits(int n) { return n >= 1 && n <= icMaxStageChannels; }
 
 }  // namespace
+
+double icStoredSample(float value) {
+  const double x = static_cast<double>(value);
+  if (!(x > 0.0)) return 0.0;
+  if (x >= 1.0) return 1.0;
+  return std::nearbyint(x * 65535.0) / 65535.0;
+}
 
 bool CPxlPipeline::Append(icStagePtr stage) {
   if (!stage || !CountFits(stage->Inputs()) || !CountFits(stage->Outputs())) return false;

@@ -1,0 +1,283 @@
+// Transforms against Little CMS's, both in double precision over the same bytes: every corpus
+// profile that serves as a source or a destination, to and from Little CMS's sRGB and its Lab
+// D50, each intent with and without black-point compensation, over a grid of inputs. The
+// results of both engines are turned into Lab D50 the same way and compared by CIEDE2000:
+// median at most 0.01 and maximum at most 0.1 per profile, direction, intent and flag, except
+// where a named class below explains the difference.
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/colour.h"
+#include "transform/peer_support.h"
+#include "transform/transform.h"
+
+namespace tonix_test {
+namespace {
+
+constexpr double kMedianTarget = 0.01;
+constexpr double kMaxTarget = 0.1;
+
+enum class Direction { kToSrgb, kToLab, kFromSrgb, kFromLab, kAlone };
+const char* const kDirectionNames[] = {"to sRGB", "to Lab", "from sRGB", "from Lab", "alone"};
+
+// One comparison: a profile, where it stands, the intent and the flag.
+struct Case {
+  std::string profile;  // ShortName of the corpus entry
+  Direction direction;
+  int intent;
+  bool bpc;
+};
+
+// A kind of difference with a known cause, and the profiles it is seen on (empty: any).
+struct DifferenceClass {
+  const char* name;
+  const char* reason;
+  std::vector<std::string> profiles;
+  std::function<bool(const Case&)> applies;
+};
+
+bool Among(const std::vector<std::string>& names, const std::string& name) {
+  return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
+}
+
+const std::vector<DifferenceClass>& Classes() {
+  static const std::vector<DifferenceClass> classes = {
+  };
+  return classes;
+}
+
+const DifferenceClass* ClassOf(const Case& c) {
+  for (const DifferenceClass& k : Classes()) {
+    if (Among(k.profiles, c.profile) && k.applies(c)) return &k;
+  }
+  return nullptr;
+}
+
+// ---- Both engines ----------------------------------------------------------------------------
+
+// Little CMS takes inks (CMY, CMYK, n-colour spaces) in percent in its floating-point formats.
+bool IsInkFormat(cmsUInt32Number format) {
+  cmsUInt32Number space = T_COLORSPACE(format);
+  return space == PT_CMY || space == PT_CMYK || (space >= PT_MCH5 && space <= PT_MCH15);
+}
+
+// The grid of inputs of a space of `channels` in natural units: device values 0..1, Lab L
+// 0..100 and a, b -100..100, XYZ 0..1, a colour index 0..count-1.
+std::vector<std::vector<double>> Grid(cmsColorSpaceSignature space, int channels, int indexCount) {
+  std::vector<std::vector<double>> grid;
+  if (indexCount > 0) {
+    for (int i = 0; i < indexCount; ++i) grid.push_back({double(i)});
+    return grid;
+  }
+  const int steps = channels == 1 ? 33 : channels <= 3 ? 9 : channels == 4 ? 6 : 3;
+  std::vector<double> low(channels, 0.0), high(channels, 1.0);
+  if (space == cmsSigLabData) {
+    low = {0.0, -100.0, -100.0};
+    high = {100.0, 100.0, 100.0};
+  }
+  std::vector<int> at(channels, 0);
+  for (;;) {
+    std::vector<double> point(channels);
+    for (int c = 0; c < channels; ++c) point[c] = low[c] + (high[c] - low[c]) * at[c] / (steps - 1);
+    grid.push_back(point);
+    int c = 0;
+    while (c < channels && ++at[c] == steps) at[c++] = 0;
+    if (c == channels) break;
+  }
+  return grid;
+}
+
+// Values of the output space of `last` (device values in natural units, Lab or XYZ) as Lab
+// D50, through Little CMS where they are device values.
+class ToLab {
+ public:
+  ToLab(cmsHPROFILE last, cmsColorSpaceSignature space, bool pcs) : m_space(space), m_pcs(pcs) {
+    if (pcs) return;
+    m_format = cmsFormatterForColorspaceOfProfile(last, 0, TRUE);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    m_transform = cmsCreateTransform(last, m_format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                                     cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsCloseProfile(lab);
+  }
+  ~ToLab() {
+    if (m_transform != nullptr) cmsDeleteTransform(m_transform);
+  }
+  ToLab(const ToLab&) = delete;
+  ToLab& operator=(const ToLab&) = delete;
+
+  bool Ready() const { return m_pcs || m_transform != nullptr; }
+  cmsCIELab Convert(const double* values, int channels) const {
+    cmsCIELab lab{};
+    if (m_pcs && m_space == cmsSigLabData) {
+      lab = {values[0], values[1], values[2]};
+    } else if (m_pcs) {
+      double out[3];
+      icXyzToLab(values, out);
+      lab = {out[0], out[1], out[2]};
+    } else {
+      double scaled[16];
+      for (int c = 0; c < channels; ++c) scaled[c] = values[c] * (IsInkFormat(m_format) ? 100.0 : 1.0);
+      cmsDoTransform(m_transform, scaled, &lab, 1);
+    }
+    return lab;
+  }
+
+ private:
+  cmsColorSpaceSignature m_space;
+  bool m_pcs;
+  cmsUInt32Number m_format = 0;
+  cmsHTRANSFORM m_transform = nullptr;
+};
+
+struct Figures {
+  bool oursBuilt = false;
+  bool theirsBuilt = false;
+  double median = 0.0;
+  double max = 0.0;
+  std::string worst;  // the input of the largest difference
+};
+
+// The two engines over the chain `first` -> `second` (null: `first` alone).
+Figures Compare(const TwinProfile& first, const TwinProfile* second, int intent, bool bpc) {
+  Figures figures;
+  std::vector<const CPxlProfile*> chain = {first.ours.get()};
+  if (second != nullptr) chain.push_back(second->ours.get());
+  icBuildFailure failure;
+  auto ours = CPxlColourTransform::Build(chain, intent, bpc ? icTransformBpc : 0u, failure);
+
+  const bool named = cmsGetDeviceClass(first.theirs.handle) == cmsSigNamedColorClass;
+  cmsHPROFILE lastHandle = second != nullptr ? second->theirs.handle : first.theirs.handle;
+  const bool endsInPcs = second == nullptr ? !named && cmsGetDeviceClass(first.theirs.handle) != cmsSigLinkClass
+                                           : false;
+  cmsUInt32Number inFormat =
+      named ? TYPE_NAMED_COLOR_INDEX : cmsFormatterForColorspaceOfProfile(first.theirs.handle, 0, TRUE);
+  cmsUInt32Number outFormat = endsInPcs || cmsGetDeviceClass(lastHandle) == cmsSigLinkClass ||
+                                      cmsGetDeviceClass(lastHandle) == cmsSigAbstractClass
+                                  ? cmsFormatterForPCSOfProfile(lastHandle, 0, TRUE)
+                                  : cmsFormatterForColorspaceOfProfile(lastHandle, 0, TRUE);
+  cmsUInt32Number flags = cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE | (bpc ? cmsFLAGS_BLACKPOINTCOMPENSATION : 0);
+  cmsHTRANSFORM theirs =
+      cmsCreateTransform(first.theirs.handle, inFormat, second != nullptr ? second->theirs.handle : nullptr,
+                         outFormat, intent, flags);
+  figures.oursBuilt = ours != nullptr;
+  figures.theirsBuilt = theirs != nullptr;
+  if (ours == nullptr || theirs == nullptr) {
+    if (theirs != nullptr) cmsDeleteTransform(theirs);
+    return figures;
+  }
+
+  const int inChannels = ours->InputChannels();
+  const int outChannels = ours->OutputChannels();
+  const bool outIsPcs = ours->OutputSpace() == cmsSigLabData || ours->OutputSpace() == cmsSigXYZData;
+  ToLab toLab(lastHandle, ours->OutputSpace(), outIsPcs);
+  if (!toLab.Ready()) {
+    ADD_FAILURE() << "no conversion of " << (second != nullptr ? second->name : first.name) << " to Lab";
+    cmsDeleteTransform(theirs);
+    return figures;
+  }
+  cmsNAMEDCOLORLIST* names = named ? cmsGetNamedColorList(theirs) : nullptr;
+  const int indexCount = names != nullptr ? std::min<int>(cmsNamedColorCount(names), 500) : 0;
+  std::vector<double> deltas;
+  for (const std::vector<double>& input : Grid(ours->InputSpace(), inChannels, indexCount)) {
+    double mine[16], peer[16] = {};
+    ours->Eval(input.data(), mine);
+    if (named) {
+      const cmsUInt16Number index = static_cast<cmsUInt16Number>(input[0]);
+      cmsDoTransform(theirs, &index, peer, 1);
+    } else {
+      double scaled[16];
+      for (int c = 0; c < inChannels; ++c) scaled[c] = input[c] * (IsInkFormat(inFormat) ? 100.0 : 1.0);
+      cmsDoTransform(theirs, scaled, peer, 1);
+      if (IsInkFormat(outFormat)) {
+        for (int c = 0; c < outChannels; ++c) peer[c] /= 100.0;
+      }
+    }
+    cmsCIELab a = toLab.Convert(mine, outChannels), b = toLab.Convert(peer, outChannels);
+    double d = cmsCIE2000DeltaE(&a, &b, 1.0, 1.0, 1.0);
+    if (std::isnan(d)) d = 1000.0;
+    if (d > figures.max || deltas.empty()) {
+      figures.worst.clear();
+      for (double v : input) figures.worst += std::to_string(v) + " ";
+    }
+    figures.max = std::max(figures.max, d);
+    deltas.push_back(d);
+  }
+  cmsDeleteTransform(theirs);
+  std::nth_element(deltas.begin(), deltas.begin() + deltas.size() / 2, deltas.end());
+  figures.median = deltas.empty() ? 0.0 : deltas[deltas.size() / 2];
+  return figures;
+}
+
+TEST(LcmsCompare, TransformsAgreeOrDifferByANamedClass) {
+  std::vector<TwinProfile> corpus = TwinCorpus();
+  if (corpus.empty()) GTEST_SKIP() << "no profiles installed";
+  const TwinProfile srgb = LcmsSrgb(), lab = LcmsLab4();
+  ASSERT_TRUE(srgb.ours && lab.ours);
+
+  struct Tally {
+    int cases = 0;
+    double worstMedian = 0.0;
+    double max = 0.0;
+  };
+  std::map<std::string, Tally> tallies;
+  for (const TwinProfile& twin : corpus) {
+    const std::string name = ShortName(twin.name);
+    const cmsProfileClassSignature cls = cmsGetDeviceClass(twin.theirs.handle);
+    std::vector<Direction> directions;
+    if (cls == cmsSigLinkClass || cls == cmsSigNamedColorClass) directions = {Direction::kAlone};
+    if (cls != cmsSigLinkClass) {
+      directions.insert(directions.end(), {Direction::kToSrgb, Direction::kToLab});
+    }
+    if (cls != cmsSigLinkClass && cls != cmsSigNamedColorClass) {
+      directions.insert(directions.end(), {Direction::kFromSrgb, Direction::kFromLab});
+    }
+    for (Direction direction : directions) {
+      for (int intent = 0; intent < 4; ++intent) {
+        for (bool bpc : {false, true}) {
+          const Case c{name, direction, intent, bpc};
+          Figures f;
+          switch (direction) {
+            case Direction::kToSrgb: f = Compare(twin, &srgb, intent, bpc); break;
+            case Direction::kToLab: f = Compare(twin, &lab, intent, bpc); break;
+            case Direction::kFromSrgb: f = Compare(srgb, &twin, intent, bpc); break;
+            case Direction::kFromLab: f = Compare(lab, &twin, intent, bpc); break;
+            case Direction::kAlone: f = Compare(twin, nullptr, intent, bpc); break;
+          }
+          const std::string what = name + " " + kDirectionNames[int(direction)] + " intent " +
+                                   std::to_string(intent) + (bpc ? " with BPC" : "");
+          const DifferenceClass* known = ClassOf(c);
+          if (f.oursBuilt != f.theirsBuilt) {
+            EXPECT_TRUE(known != nullptr) << what << ": built by " << (f.oursBuilt ? "this library" : "Little CMS")
+                                          << " only";
+            continue;
+          }
+          if (!f.oursBuilt) continue;
+          Tally& tally = tallies[known != nullptr ? known->name : "same tags"];
+          ++tally.cases;
+          tally.worstMedian = std::max(tally.worstMedian, f.median);
+          tally.max = std::max(tally.max, f.max);
+          if (known == nullptr) {
+            EXPECT_LE(f.median, kMedianTarget) << what;
+            EXPECT_LE(f.max, kMaxTarget) << what << " worst at " << f.worst;
+          }
+        }
+      }
+    }
+  }
+  for (const auto& [name, tally] : tallies) {
+    std::cout << "[ figures  ] " << name << ": " << tally.cases << " cases, largest median " << tally.worstMedian
+              << ", largest difference " << tally.max << "\n";
+  }
+}
+
+}  // namespace
+}  // namespace tonix_test
