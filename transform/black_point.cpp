@@ -125,6 +125,7 @@ bool DarkestColour(const CPxlProfile& profile, int intent, double black[3]) {
   if (!icCompileProfileStep(profile, icDirection::kInput, intent, step, failure)) return false;
   if (!icIsPcs(step.pcs) || step.pipeline.Outputs() != 3) return false;
   const icColorSpaceSignature space = profile.m_Header.colorSpace;
+  if (space != kGray && space != kRgb && space != kCmyk && space != kCmy && space != icSigLabData) return false;
   const double darkest = (space == kCmyk || space == kCmy) ? 1.0 : 0.0;
   double values[icMaxStageChannels] = {};
   std::fill(values, values + step.pipeline.Inputs(), darkest);
@@ -136,14 +137,16 @@ bool DarkestColour(const CPxlProfile& profile, int intent, double black[3]) {
   return true;
 }
 
-// Lab 0 printed by the perceptual tables and measured back by the colorimetric ones.
+// The darkest black the perceptual tables take (Lab 0, or the perceptual black of version 4
+// tables) printed by them and measured back by the colorimetric ones.
 bool PerceptualTablesBlack(const CPxlProfile& profile, double black[3]) {
   if (!SupportsIntent(profile, icDirection::kOutput, icIntentPerceptual)) return false;
   RoundTrip trip;
   if (!trip.Compile(profile, icIntentPerceptual)) return false;
-  const double zero[3] = {0.0, 0.0, 0.0};
+  double darkest[3] = {0.0, 0.0, 0.0};
+  if (IsVersion4(profile)) icXyzToLab(icPerceptualBlack, darkest);
   double lab[3];
-  trip.Eval(zero, lab);
+  trip.Eval(darkest, lab);
   if (!std::isfinite(lab[0])) return false;
   LightnessOnly(lab[0], black);
   return true;

@@ -13,11 +13,12 @@ extern const double icPerceptualBlack[3];
 //  - none for device links, abstract and named-colour profiles and the absolute intent;
 //  - version 4, perceptual or saturation: the perceptual black, or for a matrix/TRC profile
 //    the darkest colour by the relative colorimetric intent;
-//  - an output profile in CMYK with the relative colorimetric intent: Lab 0 sent to the
-//    device by the perceptual tables and back by the colorimetric ones (full ink is rarely
-//    what a printer prints);
-//  - otherwise the darkest device colour (0 in every channel, full ink for CMYK and CMY)
-//    turned into Lab by the intent.
+//  - an output profile in CMYK with the relative colorimetric intent: the darkest black of
+//    the perceptual tables (Lab 0; for version 4 tables the perceptual black) sent to the
+//    device by them and back by the colorimetric ones (full ink is rarely what a printer
+//    prints);
+//  - otherwise the darkest device colour (0 in every channel of gray, RGB and Lab, full ink
+//    for CMYK and CMY; other spaces have none) turned into Lab by the intent.
 // The last two keep only the lightness (a = b = 0) and limit it to 50. False, with black
 // zero, when there is none (also when the profile has no tables for the intent or they do not
 // compile).

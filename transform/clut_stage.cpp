@@ -12,8 +12,12 @@ struct CPxlClutStage::Cell {
   double frac[icMaxStageChannels];   // from the lower grid point to the input, 0 to 1
 };
 
-CPxlClutStage::CPxlClutStage(std::vector<int> grid, int outputs, std::vector<double> samples)
-    : CPxlStage(static_cast<int>(grid.size()), outputs), m_grid(std::move(grid)), m_samples(std::move(samples)) {
+CPxlClutStage::CPxlClutStage(std::vector<int> grid, int outputs, std::vector<double> samples,
+                             icClutInterpolation three)
+    : CPxlStage(static_cast<int>(grid.size()), outputs),
+      m_grid(std::move(grid)),
+      m_samples(std::move(samples)),
+      m_trilinear(three == icClutInterpolation::kTrilinear) {
   m_strides.assign(m_grid.size(), static_cast<size_t>(outputs));
   for (size_t i = m_grid.size() - 1; i > 0; --i) m_strides[i - 1] = m_strides[i] * static_cast<size_t>(m_grid[i]);
 }
@@ -42,7 +46,7 @@ void CPxlClutStage::Interpolate(const Cell& cell, int input, size_t offset, doub
   const int left = Inputs() - input;
   const int outputs = Outputs();
   const size_t base = offset + cell.index[input];
-  if (left == 3) {
+  if (left == 3 && !m_trilinear) {
     Tetrahedral(cell, input, offset, out);
     return;
   }
@@ -66,7 +70,8 @@ void CPxlClutStage::Interpolate(const Cell& cell, int input, size_t offset, doub
     }
     return;
   }
-  // Four or more inputs: the first one linear between two tables of one input fewer.
+  // Four or more inputs, or three interpolated trilinearly: the first one linear between two
+  // tables of one input fewer.
   Interpolate(cell, input + 1, base, out);
   const double f = cell.frac[input];
   if (f == 0.0) return;
@@ -104,7 +109,8 @@ void CPxlClutStage::Tetrahedral(const Cell& cell, int input, size_t offset, doub
   }
 }
 
-icStagePtr icMakeClutStage(const std::vector<int>& grid, int outputs, std::vector<double> samples) {
+icStagePtr icMakeClutStage(const std::vector<int>& grid, int outputs, std::vector<double> samples,
+                           icClutInterpolation three) {
   if (grid.empty() || grid.size() > static_cast<size_t>(icMaxStageChannels)) return nullptr;
   if (outputs < 1 || outputs > icMaxStageChannels) return nullptr;
   // At most 255^16 x 16 points in principle: counted in double to stay clear of overflow, then
@@ -115,10 +121,11 @@ icStagePtr icMakeClutStage(const std::vector<int>& grid, int outputs, std::vecto
     points *= g;
   }
   if (points != static_cast<double>(samples.size())) return nullptr;
-  return std::make_shared<CPxlClutStage>(grid, outputs, std::move(samples));
+  return std::make_shared<CPxlClutStage>(grid, outputs, std::move(samples), three);
 }
 
-bool icCompileClut(const CPxlCLUT& clut, bool stored16, icStagePtr& out, std::string& why) {
+bool icCompileClut(const CPxlCLUT& clut, bool stored16, icClutInterpolation three, icStagePtr& out,
+                   std::string& why) {
   const int inputs = clut.GetInputChannels(), outputs = clut.GetOutputChannels();
   const icFloatNumber* data = clut.NumSamples() != 0 ? clut.GetData() : nullptr;
   if (data == nullptr) {
@@ -139,7 +146,7 @@ bool icCompileClut(const CPxlCLUT& clut, bool stored16, icStagePtr& out, std::st
   } else {
     std::copy(data, data + samples.size(), samples.begin());
   }
-  out = icMakeClutStage(grid, outputs, std::move(samples));
+  out = icMakeClutStage(grid, outputs, std::move(samples), three);
   if (!out) {
     why = "a colour lookup table of " + std::to_string(inputs) + " inputs and " + std::to_string(outputs) +
           " outputs that does not fit its samples";

@@ -1,7 +1,6 @@
 #include "transform/connection.h"
 
 #include <cmath>
-#include <memory>
 
 #include "core/colour.h"
 #include "core/convert.h"
@@ -9,34 +8,11 @@
 #include "core/signatures.h"
 #include "tags/num_array.h"
 #include "tags/xyz.h"
+#include "transform/basic_stages.h"
 
 namespace {
 
 constexpr icProfileClassSignature kDisplayClass = icSig('m', 'n', 't', 'r');
-
-class CPxlLabToXyzStage : public CPxlStage {
- public:
-  CPxlLabToXyzStage() : CPxlStage(3, 3) {}
-  void Eval(const double* in, double* out) const override { icLabToXyz(in, out); }
-  const char* Kind() const override { return "lab-to-xyz"; }
-};
-
-class CPxlXyzToLabStage : public CPxlStage {
- public:
-  CPxlXyzToLabStage() : CPxlStage(3, 3) {}
-  void Eval(const double* in, double* out) const override { icXyzToLab(in, out); }
-  const char* Kind() const override { return "xyz-to-lab"; }
-};
-
-class CPxlXyzAffineStage : public CPxlStage {
- public:
-  explicit CPxlXyzAffineStage(const icXyzAffine& map) : CPxlStage(3, 3), m_map(map) {}
-  void Eval(const double* in, double* out) const override { m_map.Apply(in, out); }
-  const char* Kind() const override { return "xyz-scale"; }
-
- private:
-  icXyzAffine m_map;
-};
 
 // The first entry of an XYZ tag under `sig`, false when there is none.
 bool ReadXyz(const CPxlProfile& profile, icTagSignature sig, double xyz[3]) {
@@ -125,16 +101,16 @@ icXyzAffine icBlackPointMap(const double sourceBlack[3], const double destinatio
   return map;
 }
 
-icStagePtr icXyzToLabStage() { return std::make_shared<CPxlXyzToLabStage>(); }
-icStagePtr icLabToXyzStage() { return std::make_shared<CPxlLabToXyzStage>(); }
-
 bool icAppendPcsConnection(CPxlPipeline& pipeline, icColorSpaceSignature from, icColorSpaceSignature to,
                            const icXyzAffine& map) {
   if (!icIsPcs(from) || !icIsPcs(to) || pipeline.Outputs() != 3) return false;
   if (from == to && map.IsIdentity()) return true;
   CPxlPipeline joint;
-  if (from == icSigLabData) joint.Append(icLabToXyzStage());
-  if (!map.IsIdentity()) joint.Append(std::make_shared<CPxlXyzAffineStage>(map));
-  if (to == icSigLabData) joint.Append(icXyzToLabStage());
+  if (from == icSigLabData) joint.Append(icMakeLabToXyzStage());
+  if (!map.IsIdentity()) {
+    const icMatrix3 scale = icMatrix3::Diagonal(map.scale[0], map.scale[1], map.scale[2]);
+    joint.Append(icMakeMatrixStage(scale, map.offset));
+  }
+  if (to == icSigLabData) joint.Append(icMakeXyzToLabStage());
   return pipeline.Append(joint);
 }

@@ -49,7 +49,3 @@ icXyzAffine icBlackPointMap(const double sourceBlack[3], const double destinatio
 // three channels.
 bool icAppendPcsConnection(CPxlPipeline& pipeline, icColorSpaceSignature from, icColorSpaceSignature to,
                            const icXyzAffine& map);
-
-// Lab (L 0..100) from XYZ relative to D50, and back, as stages of three channels.
-icStagePtr icXyzToLabStage();
-icStagePtr icLabToXyzStage();

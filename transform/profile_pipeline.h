@@ -26,12 +26,30 @@ struct icProfileStep {
   // 'kTRC' for gray), for reasons and tests.
   icTagSignature tag = 0;
   bool matrixShaper = false;  // from the matrix/TRC or gray TRC model
+  // The tag is the absolute colorimetric one ('D2B3', 'B2D3'): the chain must not scale this
+  // step by the media white again.
+  bool absolute = false;
 };
 
 // The step of `profile` in `direction` for `intent` (0 to 3; absolute colorimetry takes the
 // relative colorimetric tags, the chain scales by the media white). The tag is chosen as the
-// format prescribes: 'D2Bx'/'B2Dx' where present, then 'A2Bx'/'B2Ax' for the intent or the
-// intent-0 tag, then the matrix/TRC model for RGB or the gray TRC for gray. False with
-// `failure` filled when the profile cannot serve.
+// format prescribes, the first present of:
+//  - 'D2Bx'/'B2Dx' for the intent; for absolute colorimetry 'D2B3'/'B2D3' (then `absolute`
+//    is set), else the relative colorimetric 'D2B1'/'B2D1';
+//  - 'A2Bx'/'B2Ax' for the intent (absolute colorimetry: x = 1), then the intent-0 tag;
+//  - the matrix/TRC model for RGB ('rXYZ', 'gXYZ', 'bXYZ' as the matrix's columns, 'rTRC',
+//    'gTRC', 'bTRC'; as output the inverse matrix, then the inverse curves), or the gray TRC
+//    for gray ('kTRC': its value is the PCS's achromatic value, Y for XYZ (the PCS value
+//    Y x D50), L / 100 for Lab (a = b = 0); as output the inverse curve of Y or L / 100).
+// A device link or an abstract profile chooses among 'D2Bx' and 'A2Bx' the same way. Lookup
+// tables encode PCS values (and Lab or XYZ device values) as the format says for their type:
+// lut16Type Lab in the legacy encoding, lut8Type, lutAtoBType and lutBtoAType Lab in version
+// 4's, XYZ as u1.15; the pipeline decodes them. Multi-process tags work in natural units
+// already. False with `failure` filled when the profile cannot serve: kValue for an intent
+// outside 0 to 3, a class or colour space without a step in this direction (a device link or
+// abstract profile as output, a named-colour profile); kNoTag when none of those tags is
+// there (the reason names what is missing); kTagType for a tag of a type that cannot serve
+// under its signature; kFailed for a tag that cannot be evaluated or whose channel counts
+// miss the header's colour spaces.
 bool icCompileProfileStep(const CPxlProfile& profile, icDirection direction, int intent, icProfileStep& step,
                           icBuildFailure& failure);

@@ -1,5 +1,6 @@
 #include "transform/transform.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -24,7 +25,8 @@ struct Segment {
   CPxlPipeline pipeline;
   icColorSpaceSignature in = 0;
   icColorSpaceSignature out = 0;
-  bool device = false;  // a device profile's step (not a link, abstract or named-colour one)
+  bool device = false;    // a device profile's step (not a link, abstract or named-colour one)
+  bool absolute = false;  // its tables are absolute colorimetric already: no media white to scale by
 };
 
 bool Fail(icBuildFailure& failure, icBuildFailure::Kind kind, std::string reason) {
@@ -76,7 +78,7 @@ class ChainPlanner {
     if (m_intent == icIntentAbsolute && last.device && icIsPcs(last.out)) {
       // The PCS at the end is ICC-absolute: relative to the D50 white of the PCS itself.
       double white[3];
-      icMediaWhite(*last.profile, white);
+      MediaWhite(last, white);
       if (!icAppendPcsConnection(joined, last.out, last.out, icWhiteScale(white, icD50))) {
         return Fail(m_failure, icBuildFailure::kValue, "the PCS values at the end do not connect");
       }
@@ -148,6 +150,7 @@ class ChainPlanner {
       return Fail(m_failure, icBuildFailure::kValue, Position(i) + " has the PCS " + icSigText(step.pcs));
     }
     if (i > 0 && !Meets(m_segments.back().out, segment.in)) return Mismatch(i, m_segments.back().out, segment.in);
+    segment.absolute = step.absolute;
     segment.pipeline = std::move(step.pipeline);
     m_segments.push_back(std::move(segment));
     return true;
@@ -164,12 +167,21 @@ class ChainPlanner {
            (destination.m_Header.version >> 24) >= 4;
   }
 
+  // The white the absolute intent scales a segment's PCS side by.
+  static void MediaWhite(const Segment& segment, double white[3]) {
+    if (segment.absolute) {
+      std::copy(icD50, icD50 + 3, white);
+    } else {
+      icMediaWhite(*segment.profile, white);
+    }
+  }
+
   icXyzAffine Connection(const Segment& source, const Segment& destination) const {
     icXyzAffine map;
     if (m_intent == icIntentAbsolute) {
       double from[3], to[3];
-      icMediaWhite(*source.profile, from);
-      icMediaWhite(*destination.profile, to);
+      MediaWhite(source, from);
+      MediaWhite(destination, to);
       map = icWhiteScale(from, to);
     } else if (CompensatesBlack(*destination.profile)) {
       double from[3], to[3];

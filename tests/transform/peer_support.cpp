@@ -29,8 +29,8 @@ LcmsProfile::~LcmsProfile() {
 bool OpenTwin(const std::string& name, std::vector<unsigned char> image, TwinProfile& twin) {
   twin.name = name;
   twin.ours = OpenImage(image);
-  twin.theirs = LcmsProfile(image.empty() ? nullptr
-                                          : cmsOpenProfileFromMem(image.data(), static_cast<cmsUInt32Number>(image.size())));
+  twin.theirs = LcmsProfile(
+      image.empty() ? nullptr : cmsOpenProfileFromMem(image.data(), static_cast<cmsUInt32Number>(image.size())));
   twin.image = std::move(image);
   return twin.ours != nullptr && twin.theirs.handle != nullptr;
 }

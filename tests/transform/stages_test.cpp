@@ -255,7 +255,9 @@ TEST(ClutStage, EveryInputCountReproducesAnAffineTable) {
   Values values(11);
   for (const std::vector<int>& grid : grids) {
     AffineTable table(grid, 3);
-    icStagePtr stage = icMakeClutStage(grid, 3, table.samples);
+    const auto three = grid.size() == 3 && grid[1] == 1 ? icClutInterpolation::kTrilinear
+                                                        : icClutInterpolation::kTetrahedral;
+    icStagePtr stage = icMakeClutStage(grid, 3, table.samples, three);
     ASSERT_TRUE(stage) << grid.size();
     for (int n = 0; n < 200; ++n) {
       std::vector<double> x(grid.size());
@@ -267,9 +269,9 @@ TEST(ClutStage, EveryInputCountReproducesAnAffineTable) {
   }
 }
 
-TEST(ClutStage, ThreeInputsAreTetrahedralAndMoreLinearAboveThem) {
-  // One corner at 1: tetrahedral interpolation gives the smallest fraction (trilinear would
-  // give their product), and a fourth input scales that linearly.
+TEST(ClutStage, ThreeInputsAreTetrahedralOrTrilinearAndMoreLinearAboveThem) {
+  // One corner at 1: tetrahedral interpolation gives the smallest fraction, trilinear their
+  // product, and a fourth input scales the tetrahedral value linearly.
   std::vector<double> cube(8, 0.0), hyper(16, 0.0);
   cube[7] = 1.0;
   hyper[15] = 1.0;
@@ -279,6 +281,8 @@ TEST(ClutStage, ThreeInputsAreTetrahedralAndMoreLinearAboveThem) {
   EXPECT_DOUBLE_EQ(out, 0.25);
   icMakeClutStage({2, 2, 2, 2}, 1, hyper)->Eval(in, &out);
   EXPECT_DOUBLE_EQ(out, 0.5 * 0.25);
+  icMakeClutStage({2, 2, 2}, 1, cube, icClutInterpolation::kTrilinear)->Eval(in, &out);
+  EXPECT_DOUBLE_EQ(out, 0.5 * 0.75 * 0.25);
 }
 
 TEST(ClutStage, ClampsInputsAndRefusesSamplesThatDoNotFit) {
