@@ -181,12 +181,12 @@ int ApplyImage(int handle, const void* input, size_t inputStride, void* output, 
   }
   const CPxlColourTransform& transform = *entry->transform;
   const int extras = in.Format().extra;
+  double values[icMaxStageChannels] = {};
+  double extra[kTonixMaxPixelChannels] = {};
   for (size_t y = 0; y < rows; ++y) {
     const unsigned char* from = source + y * inputStride;
     unsigned char* to = target + y * outputStride;
     for (size_t x = 0; x < width; ++x, from += inBytes, to += outBytes) {
-      double values[icMaxStageChannels];
-      double extra[kTonixMaxPixelChannels];
       in.Unpack(from, values);
       in.LoadExtras(from, extra);
       transform.Eval(values, values);
