@@ -244,5 +244,44 @@ TEST(BuiltinProfiles, IdentitiesMatchLittleCmsProfilesOfTheirSpace) {
   }
 }
 
+// The engine's own conversion from the built-in sRGB to the built-in Lab agrees with Little
+// CMS's from its own sRGB to its own Lab, both in double precision. The absolute intent is left
+// out: this engine takes a display's media white from 'wtpt' with 'chad' undone (D65 here),
+// Little CMS keeps D50, a difference of choice the chain's own comparison names.
+TEST(BuiltinProfiles, SrgbToLabAgreesWithLittleCmsOwnProfiles) {
+  Handle srgb = Handle::Adopt(), lab = Handle::Adopt();
+  ASSERT_EQ(TonixCreateBuiltinProfile(srgb.Out(), "srgb"), TONIX_OK);
+  ASSERT_EQ(TonixCreateBuiltinProfile(lab.Out(), "lab"), TONIX_OK);
+  LcmsProfile peerSrgb(cmsCreate_sRGBProfile()), peerLab(cmsCreateLab4Profile(nullptr));
+  const std::vector<double> rgb = Grid(Steps(0, 1, 9), Steps(0, 1, 9), Steps(0, 1, 9));
+  const size_t count = rgb.size() / 3;
+  const int chain[] = {srgb, lab};
+  for (int intent : {TONIX_INTENT_PERCEPTUAL, TONIX_INTENT_RELATIVE, TONIX_INTENT_SATURATION}) {
+    SCOPED_TRACE(intent);
+    int transform = 0;
+    ASSERT_EQ(
+        TonixTransformCreate(&transform, chain, 2, intent, 0,
+                             TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, 0, TONIX_SAMPLE_DOUBLE, 0), TONIX_PIXEL_LAB_DOUBLE),
+        TONIX_OK);
+    std::vector<double> ours(rgb.size()), theirs(rgb.size());
+    EXPECT_EQ(TonixTransformApply(transform, rgb.data(), ours.data(), count), TONIX_OK);
+    EXPECT_EQ(TonixTransformClose(transform), TONIX_OK);
+    cmsHTRANSFORM peer = cmsCreateTransform(peerSrgb.profile, TYPE_RGB_DBL, peerLab.profile, TYPE_Lab_DBL,
+                                            static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOOPTIMIZE);
+    ASSERT_NE(peer, nullptr);
+    cmsDoTransform(peer, rgb.data(), theirs.data(), static_cast<cmsUInt32Number>(count));
+    cmsDeleteTransform(peer);
+    std::vector<double> deltas;
+    for (size_t i = 0; i < count; ++i) {
+      const cmsCIELab a = {ours[3 * i], ours[3 * i + 1], ours[3 * i + 2]};
+      const cmsCIELab b = {theirs[3 * i], theirs[3 * i + 1], theirs[3 * i + 2]};
+      deltas.push_back(cmsCIE2000DeltaE(&a, &b, 1.0, 1.0, 1.0));
+    }
+    const Spread spread = SpreadOf(deltas);
+    EXPECT_LE(spread.median, 0.01);
+    EXPECT_LE(spread.max, 0.1);
+  }
+}
+
 }  // namespace
 }  // namespace tonix_test
