@@ -186,6 +186,20 @@ const icFloatNumber* CPxlCLUT::GetData() const {
   return m_nSamples == 0 ? nullptr : m_Samples.data();
 }
 
+void CPxlCLUT::CopySamples(double* out) const {
+  if (m_bDecoded) {
+    std::copy(m_Samples.begin(), m_Samples.begin() + m_nSamples, out);
+  } else if (m_nStoredWidth == 0) {
+    std::fill(out, out + m_nSamples, 0.0);
+  } else if (m_nStoredWidth == 1) {
+    for (icUInt32Number i = 0; i < m_nSamples; ++i) out[i] = m_pStored[i] / 255.0;
+  } else {
+    for (icUInt32Number i = 0; i < m_nSamples; ++i) {
+      out[i] = ((m_pStored[2 * size_t{i}] << 8) | m_pStored[2 * size_t{i} + 1]) / 65535.0;
+    }
+  }
+}
+
 bool CPxlCLUT::Init(const unsigned char* gridPoints) {
   ClearInterpolation();
   uint64_t count = 0;

@@ -99,6 +99,10 @@ class CPxlCLUT {
   // the samples.
   icFloatNumber* GetData();
   const icFloatNumber* GetData() const;
+  // The samples in sample order, NumSamples() of them, into `out` in double precision: stored
+  // 8- and 16-bit samples exactly (n / 255, n / 65535), decoded ones as they are. It changes
+  // nothing, not even the decoded copy GetData makes.
+  void CopySamples(double* out) const;
 
   void SetClipFunc(icClutUnitClipFunc clip) { m_UnitClip = clip != nullptr ? clip : ClutUnitClip; }
   icClutUnitClipFunc GetClipFunc() const { return m_UnitClip; }

@@ -23,7 +23,7 @@ CPxlClutStage::CPxlClutStage(std::vector<int> grid, int outputs, std::vector<dou
 }
 
 void CPxlClutStage::Eval(const double* in, double* out) const {
-  Cell cell;
+  Cell cell{};
   for (size_t i = 0; i < m_grid.size(); ++i) {
     const double v = in[i] > 0.0 ? (in[i] < 1.0 ? in[i] : 1.0) : 0.0;
     const int last = m_grid[i] - 1;
@@ -75,7 +75,7 @@ void CPxlClutStage::Interpolate(const Cell& cell, int input, size_t offset, doub
   Interpolate(cell, input + 1, base, out);
   const double f = cell.frac[input];
   if (f == 0.0) return;
-  double high[icMaxStageChannels];
+  double high[icMaxStageChannels] = {};
   Interpolate(cell, input + 1, base + cell.step[input], high);
   for (int c = 0; c < outputs; ++c) out[c] += f * (high[c] - out[c]);
 }
@@ -87,8 +87,8 @@ void CPxlClutStage::Tetrahedral(const Cell& cell, int input, size_t offset, doub
   // The tetrahedron of the cell that holds the point follows the order of the fractions; its
   // corners are the walk from the lower corner to the upper one, one input at a time, the
   // input of the largest fraction first.
-  size_t first, second;
-  double r1, r2, r3;
+  size_t first = 0, second = 0;
+  double r1 = 0, r2 = 0, r3 = 0;
   if (rx >= ry && ry >= rz) {
     first = sx, second = sx + sy, r1 = rx, r2 = ry, r3 = rz;
   } else if (rx >= rz && rz >= ry) {
@@ -127,8 +127,7 @@ icStagePtr icMakeClutStage(const std::vector<int>& grid, int outputs, std::vecto
 bool icCompileClut(const CPxlCLUT& clut, bool stored16, icClutInterpolation three, icStagePtr& out,
                    std::string& why) {
   const int inputs = clut.GetInputChannels(), outputs = clut.GetOutputChannels();
-  const icFloatNumber* data = clut.NumSamples() != 0 ? clut.GetData() : nullptr;
-  if (data == nullptr) {
+  if (clut.NumSamples() == 0) {
     why = "a colour lookup table without samples";
     return false;
   }
@@ -141,10 +140,10 @@ bool icCompileClut(const CPxlCLUT& clut, bool stored16, icClutInterpolation thre
     why = "a colour lookup table too large to hold";
     return false;
   }
+  clut.CopySamples(samples.data());
+  // Samples edited in single precision are the 16-bit numbers they will be stored as.
   if (stored16) {
-    std::transform(data, data + samples.size(), samples.begin(), icStoredSample);
-  } else {
-    std::copy(data, data + samples.size(), samples.begin());
+    for (double& v : samples) v = icStoredSample(v);
   }
   out = icMakeClutStage(grid, outputs, std::move(samples), three);
   if (!out) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "core/types.h"
+#include "transform/build_failure.h"
 #include "transform/stage.h"
-#include "transform/transform.h"
 
 class CPxlProfile;
 

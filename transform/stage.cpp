@@ -9,11 +9,10 @@ bool CountFits(int n) { return n >= 1 && n <= icMaxStageChannels; }
 
 }  // namespace
 
-double icStoredSample(float value) {
-  const double x = static_cast<double>(value);
-  if (!(x > 0.0)) return 0.0;
-  if (x >= 1.0) return 1.0;
-  return std::nearbyint(x * 65535.0) / 65535.0;
+double icStoredSample(double value) {
+  if (!(value > 0.0)) return 0.0;
+  if (value >= 1.0) return 1.0;
+  return std::nearbyint(value * 65535.0) / 65535.0;
 }
 
 bool CPxlPipeline::Append(icStagePtr stage) {

@@ -10,10 +10,10 @@
 // The most channels a value between two stages has.
 constexpr int icMaxStageChannels = 16;
 
-// A value the tags store as an unsigned 8- or 16-bit number n, from the single-precision
-// n / 65535 (or n / 255, which is 257 n / 65535) they hold it as: the nearest n / 65535 in
+// A value the tags store as an unsigned 8- or 16-bit number n, from the value they hold it as
+// (single-precision n / 65535 or n / 255, which is 257 n / 65535): the nearest n / 65535 in
 // [0, 1], exact at double precision. NaN gives 0.
-double icStoredSample(float value);
+double icStoredSample(double value);
 
 class CPxlStage {
  public:

@@ -9,37 +9,10 @@
 #include <vector>
 
 #include "core/types.h"
-#include "core/validate.h"
+#include "transform/build_failure.h"
 #include "transform/stage.h"
 
 class CPxlProfile;
-
-// Rendering intents, numbered as the format numbers them.
-enum icTransformIntent : int {
-  icIntentPerceptual = 0,
-  icIntentRelative = 1,
-  icIntentSaturation = 2,
-  icIntentAbsolute = 3,
-};
-
-// Flags of Build.
-constexpr unsigned icTransformBpc = 1u;    // black-point compensation
-constexpr unsigned icTransformExact = 2u;  // evaluate the double-precision chain for every pixel
-
-// Why Build refused a chain.
-struct icBuildFailure {
-  enum Kind {
-    kNone,
-    kValue,    // no chain of these profiles serves the intent (counts, spaces, classes)
-    kNoTag,    // a profile lacks the tags its place in the chain needs
-    kTagType,  // such a tag is of a type that cannot serve there
-    kFailed,   // a tag that cannot be evaluated as it stands (a CLUT without samples, say)
-  };
-  Kind kind = kNone;
-  // What failed: the tag and the reason, for the caller's read-failure text; a place of
-  // kNone when no profile is to blame.
-  icFinding finding;
-};
 
 class CPxlColourTransform {
  public:

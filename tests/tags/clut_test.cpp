@@ -380,6 +380,21 @@ TEST(ClutStored, ReadThenWriteIsByteExact) {
   }
 }
 
+TEST(ClutStored, CopiesStoredSamplesExactlyAndEditedOnesAsTheyAre) {
+  for (unsigned char precision : {1, 2}) {
+    Bytes bytes = Header({4}, precision);
+    for (int i = 0; i < 4 * precision; ++i) bytes.push_back(static_cast<unsigned char>(0xA7 + i));
+    CPxlCLUT clut(1, 1);
+    ASSERT_TRUE(ReadStructure(clut, bytes, static_cast<unsigned>(bytes.size())));
+    double samples[4];
+    clut.CopySamples(samples);
+    EXPECT_EQ(samples[1], precision == 1 ? 0xA8 / 255.0 : 0xA9AA / 65535.0);
+    clut.GetData()[1] = 0.25f;
+    clut.CopySamples(samples);
+    EXPECT_EQ(samples[1], 0.25);
+  }
+}
+
 TEST(ClutStored, WrittenSamplesAreClampedAndRounded) {
   auto clut = MakeClut(3, {1});
   const float samples[] = {1.2f, -0.2f, 0.5f};
