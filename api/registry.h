@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tonix.h"
+#include "api/handle_table.h"
 #include "core/profile.h"
 
 // Everything the exported functions share lives in this namespace: a reader tells an internal
@@ -24,6 +25,10 @@ struct TonixEntry {
 // The entry registered under `handle`, or null (also for 0 and negative handles). Safe from
 // any thread; the caller locks the entry before using its profile.
 std::shared_ptr<TonixEntry> TonixFindEntry(int handle);
+
+// Registers `profile` under the next profile handle and stores that in `*handle`. Fails (and
+// leaves the caller owning nothing: the profile is destroyed) when the numbering is exhausted.
+bool TonixRegisterProfile(std::unique_ptr<CPxlProfile> profile, int* handle);
 
 // Runs the body of an exported function so that no exception reaches the caller: an
 // allocation failure, or any other exception from the inner layer, becomes TONIX_ERR_FAILED.

@@ -14,3 +14,7 @@ int TonixFuzzEdit(const uint8_t* data, size_t size);
 // Writes the input to a file, summarises it, and calls every getter with small and exact
 // buffers.
 int TonixFuzzSummary(const uint8_t* data, size_t size);
+// Builds transforms from the input, read as a profile, to and from the built-in sRGB and Lab
+// profiles in every intent, with and without black-point compensation, and converts a few
+// pixels of each sample type through those that are made.
+int TonixFuzzTransform(const uint8_t* data, size_t size);

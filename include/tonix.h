@@ -1067,10 +1067,11 @@ TONIX_API int TonixGetValidateSize(int h, int* bytes);
  * profile: one that does not says which tag, at which offset, failed and why. */
 TONIX_API int TonixValidateBytes(const unsigned char* data, int length, char* report, int size, int* worst);
 TONIX_API int TonixGetValidateBytesSize(const unsigned char* data, int length, int* bytes);
-/* Why the last TonixCreateWithBytes or TonixOpen of the calling thread failed:
- * "'A2B0' at offset 1234: the body does not read as 'mft2': ...", "header at offset 36: ...",
- * "cannot open: No such file or directory"; an empty text when it succeeded (or before any).
- * A call refused for a null `handle` or `path` leaves it as it was. */
+/* Why the last TonixCreateWithBytes, TonixOpen or TonixTransformCreate of the calling thread
+ * failed: "'A2B0' at offset 1234: the body does not read as 'mft2': ...", "header at offset
+ * 36: ...", "cannot open: No such file or directory", or for a transform the profile, tag or
+ * format that stopped it; an empty text when it succeeded (or before any). A call refused for
+ * a null `handle`, `path`, `transform` or `profiles` leaves it as it was. */
 TONIX_API int TonixGetReadFailure(char* text, int size);
 TONIX_API int TonixGetReadFailureSize(int* bytes);
 /* Why the last TonixSave, TonixSaveBytes, TonixGetBytes, TonixDescribe, TonixValidate or their
@@ -1164,22 +1165,29 @@ TONIX_API int TonixSaveBytes(const char* path, const unsigned char* data, int le
  * profiles.
  *
  * A pixel format is an unsigned number made by TONIX_PIXEL_FORMAT from a colour space, the
- * count of colour channels (1 to 15), the count of extra channels (0 to 15, alpha say), which
- * are copied from input to output unchanged, the sample type and the order flags. Samples
- * are interleaved, in the machine's byte order. Device values run from 0 to the sample
- * type's maximum (255, 65535, or 1.0 for float and double) in every device space, CMYK
- * included. Lab is L 0..100 with a and b in their own units as float or double; 8 bits hold
- * L x 255/100 and a + 128, 16 bits L x 65535/100 and (a + 128) x 257. XYZ as float or double
- * has the PCS white's Y at 1; 16 bits hold X x 32768 (1 + 32767/32768 at most). Integer
- * outputs are rounded to the nearest code and clipped to the type's range; float and double
- * outputs are not clipped where the chain itself does not clip (matrix and curve chains pass
- * values beyond 0..1 through). */
+ * count of colour channels (1 to 15; the space's own count for gray 1, RGB, Lab and XYZ 3,
+ * CMYK 4, an index 1), the count of extra channels (0 to 15, alpha say), the sample type and
+ * the order flags; any other bit set makes the format unknown. Samples are interleaved, in
+ * the machine's byte order. Device values run from 0 to the sample type's maximum (255,
+ * 65535, or 1.0 for float and double) in every device space, CMYK included. Lab is L 0..100
+ * with a and b in their own units as float or double; 8 bits hold L x 255/100 and a + 128, 16
+ * bits L x 65535/100 and (a + 128) x 257. XYZ as float or double has the PCS white's Y at 1;
+ * 16 bits hold X x 32768 (1 + 32767/32768 at most); XYZ has no 8-bit format. An index is the
+ * integer sample itself, or the float or double value. Integer outputs are rounded to the
+ * nearest code and clipped to the type's range; float and double outputs are not clipped
+ * where the chain itself does not clip (matrix and curve chains pass values beyond 0..1
+ * through).
+ *
+ * Extra channels are copied from input to output: the first ones of the output from those of
+ * the input, each rescaled between sample types as a device value is (alpha 255 in 8 bits is
+ * 65535 in 16 and 1.0 as a float) and otherwise unchanged; extra channels of the output
+ * beyond the input's count keep what the output buffer held. */
 #define TONIX_SPACE_GRAY 1u
 #define TONIX_SPACE_RGB 2u
 #define TONIX_SPACE_CMYK 3u
 #define TONIX_SPACE_LAB 4u
 #define TONIX_SPACE_XYZ 5u
-/* Any device space of the format's channel count (CMY, 6-colour, the PCS spaces too). */
+/* Any colour space but Lab and XYZ with the format's channel count (CMY, 6-colour, ...). */
 #define TONIX_SPACE_DEVICE 6u
 /* The colour index of a named-colour profile at the start of a chain: one channel. */
 #define TONIX_SPACE_INDEX 7u
@@ -1231,33 +1239,46 @@ TONIX_API int TonixSaveBytes(const char* path, const unsigned char* data, int le
 
 /* A transform from the device space of profiles[0] through the others in order to the device
  * space of profiles[count - 1], with one rendering intent for every step, into *transform (a
- * handle of its own kind, from 1 upward). It keeps what it needs: closing or editing the
- * profiles afterwards changes nothing. TONIX_ERR_FAILED: a null `transform` or `profiles`,
- * or a tag that cannot be evaluated as it stands; TONIX_ERR_HANDLE: a profile handle that is
- * not open; TONIX_ERR_VALUE: a count below 1, an intent outside 0 to 3, unknown flags, a chain
- * whose spaces do not meet, or formats whose space or channel count the chain's ends do not
- * have; TONIX_ERR_NO_TAG: a profile lacks the tags its place needs; TONIX_ERR_TAG_TYPE: such a
- * tag is of a type that cannot serve. On failure *transform is untouched and
- * TonixGetReadFailure tells which profile and tag, and why. */
+ * handle of its own kind, from 1 upward). Each profile is read, under its lock, during this
+ * call only: the transform keeps what it needs, so closing or editing the profiles afterwards
+ * changes nothing. TONIX_ERR_FAILED: a null `transform` or `profiles`, or a tag that cannot
+ * be evaluated as it stands; TONIX_ERR_HANDLE: a profile handle that is not open;
+ * TONIX_ERR_VALUE: a count below 1, an intent outside 0 to 3, unknown flags, an unknown
+ * format, a chain whose spaces do not meet, or a format whose space or channel count the
+ * chain's end does not have (a chain that starts with a named-colour profile takes an index
+ * format, and only it does); TONIX_ERR_NO_TAG: a profile lacks the tags its place needs;
+ * TONIX_ERR_TAG_TYPE: such a tag is of a type that cannot serve. On failure *transform is
+ * untouched and, unless a required pointer was null, TonixGetReadFailure tells why (which
+ * profile and tag, where a profile is to blame); a success empties that text. */
 TONIX_API int TonixTransformCreate(int* transform, const int* profiles, int count, int intent, unsigned flags,
                                    unsigned inputFormat, unsigned outputFormat);
-/* Converts `pixels` pixels from `input` to `output` (which may be the same buffer when the two
- * formats have the same size). TONIX_ERR_FAILED: a null buffer with pixels > 0;
+/* Converts `pixels` pixels from `input` to `output`. The two may be the same buffer when the
+ * formats have the same pixel size (conversion in place); otherwise they must not overlap.
+ * Any number of threads may apply one transform at once, and a transform closed meanwhile
+ * lives until their calls end. TONIX_ERR_FAILED: a null buffer with pixels > 0;
  * TONIX_ERR_HANDLE: no open transform has the handle; TONIX_ERR_VALUE: a float or double
- * input sample that is not finite (then nothing is written). */
+ * colour sample of the input that is NaN or infinite (every sample is checked before anything
+ * is written), or more pixels than memory can hold. Zero pixels convert nothing. */
 TONIX_API int TonixTransformApply(int transform, const void* input, void* output, size_t pixels);
 /* The same for an image of `rows` rows of `width` pixels, each row starting `inputStride` and
- * `outputStride` bytes after the previous one. */
+ * `outputStride` bytes after the previous one; the bytes between the end of a row and the next
+ * row are left alone. In place: the same buffer, the same pixel size and the same stride.
+ * TONIX_ERR_VALUE also for a stride smaller than a row of its format, or an image whose
+ * extent does not fit a size_t. */
 TONIX_API int TonixTransformApplyImage(int transform, const void* input, size_t inputStride, void* output,
                                        size_t outputStride, size_t width, size_t rows);
 /* TONIX_ERR_HANDLE for a handle that no open transform has. */
 TONIX_API int TonixTransformClose(int transform);
-/* The formats a transform was made for. */
+/* The formats a transform was made for; either pointer may be null. */
 TONIX_API int TonixTransformGetFormats(int transform, unsigned* inputFormat, unsigned* outputFormat);
-/* A new profile handle holding a built-in profile: "srgb", "display-p3", "rec2020",
- * "srgb-linear" (version 4 display profiles with D65 white adapted to D50, parametric
- * curves), "lab" (Lab D50, version 4), "lab-v2" (the same in version 2), "xyz" (XYZ, version
- * 4). TONIX_ERR_FAILED: a null pointer; TONIX_ERR_VALUE: another name. */
+/* A new profile handle holding a built-in profile, an ordinary profile from then on: "srgb",
+ * "display-p3", "rec2020", "srgb-linear" (version 4 display profiles of the named primaries
+ * with their D65 white adapted to D50 by the Bradford transform, 'chad' holding the
+ * adaptation, and one parametric curve: the sRGB curve, also Display P3's, the inverse of the
+ * BT.2020 transfer function, or gamma 1), "lab" (an abstract Lab D50 identity, version 4),
+ * "lab-v2" (the same in version 2, with lut16Type tables), "xyz" (an abstract XYZ identity,
+ * version 4). Each is the same image every time it is made. TONIX_ERR_FAILED: a null pointer;
+ * TONIX_ERR_VALUE: another name (names are matched exactly, in lower case). */
 TONIX_API int TonixCreateBuiltinProfile(int* profile, const char* name);
 
 #ifdef __cplusplus

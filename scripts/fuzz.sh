@@ -11,7 +11,7 @@ tonix_install_deps
 seconds=${1:-60}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile edit summary)
+[ ${#targets[@]} -gt 0 ] || targets=(profile edit summary transform)
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTONIX_FUZZ=ON -DTONIX_TESTS=OFF >/dev/null

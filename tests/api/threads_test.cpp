@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -239,6 +240,70 @@ TEST(Threads, CopiesInBothDirectionsDoNotWaitOnEachOther) {
   EXPECT_NEAR(gamma, 2.4, 1.0 / 256);
   ASSERT_EQ(TonixGetGreenTRCtagGamma(b, &gamma), TONIX_OK);
   EXPECT_NEAR(gamma, 1.8, 1.0 / 256);
+}
+
+// One transform applied from several threads at once, each on a buffer of its own, gives the
+// bytes one thread gives. Meanwhile two threads create, apply and close transforms of their
+// own through the same two profiles in opposite orders (the creates lock both and must not
+// wait on each other), and one of them closes a second shared transform while the others
+// may be converting through it: a conversion either runs whole or finds the handle closed.
+TEST(Threads, OneTransformAppliedFromManyThreadsWhileOthersComeAndGo) {
+  Handle srgb = Handle::Adopt(), p3 = Handle::Adopt();
+  ASSERT_EQ(TonixCreateBuiltinProfile(srgb.Out(), "srgb"), TONIX_OK);
+  ASSERT_EQ(TonixCreateBuiltinProfile(p3.Out(), "display-p3"), TONIX_OK);
+  const int forward[] = {srgb, p3}, backward[] = {p3, srgb};
+  int shared = 0, doomed = 0;
+  ASSERT_EQ(TonixTransformCreate(&shared, forward, 2, TONIX_INTENT_PERCEPTUAL, 0, TONIX_PIXEL_RGBA_8,
+                                 TONIX_PIXEL_RGBA_16),
+            TONIX_OK);
+  ASSERT_EQ(TonixTransformCreate(&doomed, backward, 2, TONIX_INTENT_RELATIVE, 0, TONIX_PIXEL_RGBA_8,
+                                 TONIX_PIXEL_RGBA_FLOAT),
+            TONIX_OK);
+  constexpr size_t kPixels = 512;
+  std::vector<unsigned char> input(4 * kPixels);
+  for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<unsigned char>(i * 7 + i / 5);
+  std::vector<uint16_t> expected(4 * kPixels);
+  std::vector<float> expectedDoomed(4 * kPixels);
+  ASSERT_EQ(TonixTransformApply(shared, input.data(), expected.data(), kPixels), TONIX_OK);
+  ASSERT_EQ(TonixTransformApply(doomed, input.data(), expectedDoomed.data(), kPixels), TONIX_OK);
+
+  std::atomic<int> failed{0}, doomedRuns{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < kWorkers; ++w) {
+    threads.emplace_back([&] {
+      std::vector<uint16_t> out(expected.size());
+      std::vector<float> outDoomed(expectedDoomed.size());
+      for (int r = 0; r < kRounds; ++r) {
+        if (TonixTransformApply(shared, input.data(), out.data(), kPixels) != TONIX_OK || out != expected) ++failed;
+        const int rc = TonixTransformApply(doomed, input.data(), outDoomed.data(), kPixels);
+        if (rc == TONIX_OK) {
+          ++doomedRuns;
+          if (outDoomed != expectedDoomed) ++failed;
+        } else if (rc != TONIX_ERR_HANDLE) {
+          ++failed;
+        }
+      }
+    });
+  }
+  for (const int* chain : {forward, backward}) {
+    threads.emplace_back([&, chain] {
+      for (int r = 0; r < kRounds; ++r) {
+        int own = 0;
+        unsigned char pixel[4] = {10, 200, 30, 255};
+        uint16_t out[4];
+        if (TonixTransformCreate(&own, chain, 2, r % 4, 0, TONIX_PIXEL_RGBA_8, TONIX_PIXEL_RGBA_16) != TONIX_OK ||
+            TonixTransformApply(own, pixel, out, 1) != TONIX_OK || TonixTransformClose(own) != TONIX_OK) {
+          ++failed;
+        }
+        if (chain == forward && r == kRounds / 2 && TonixTransformClose(doomed) != TONIX_OK) ++failed;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_GT(doomedRuns.load(), 0);
+  EXPECT_EQ(TonixTransformClose(doomed), TONIX_ERR_HANDLE);
+  EXPECT_EQ(TonixTransformClose(shared), TONIX_OK);
 }
 
 }  // namespace

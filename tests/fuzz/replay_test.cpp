@@ -17,7 +17,8 @@ struct Target {
   int (*run)(const uint8_t*, size_t);
 };
 
-const Target kTargets[] = {{"profile", TonixFuzzProfile}, {"edit", TonixFuzzEdit}, {"summary", TonixFuzzSummary}};
+const Target kTargets[] = {{"profile", TonixFuzzProfile}, {"edit", TonixFuzzEdit}, {"summary", TonixFuzzSummary},
+                           {"transform", TonixFuzzTransform}};
 
 size_t ReplayFolder(const fs::path& folder, const Target& target) {
   size_t replayed = 0;

@@ -1,0 +1,233 @@
+// Colour transforms by handle: made from a chain of open profiles and two pixel formats, then
+// applied to pixels from any number of threads at once.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "api/pixel_formats.h"
+#include "api/registry.h"
+#include "api/reports.h"
+#include "transform/transform.h"
+
+using namespace tonix_api;
+
+namespace {
+
+// A registered transform: the compiled chain and the formats it converts between. Never
+// changed after it is made, so calls on many threads share it without a lock.
+struct TransformEntry {
+  std::shared_ptr<const CPxlColourTransform> transform;
+  TonixPixelCodec input;
+  TonixPixelCodec output;
+  double extraFactor;  // turns the input's raw extra values into the output's
+
+  TransformEntry(std::shared_ptr<const CPxlColourTransform> chain, const TonixPixelFormat& in,
+                 const TonixPixelFormat& out)
+      : transform(std::move(chain)), input(in), output(out), extraFactor(output.ExtraFactor(input)) {}
+};
+
+// The open transforms by handle.
+TonixHandleTable<const TransformEntry>& Transforms() {
+  static TonixHandleTable<const TransformEntry> g_transforms;
+  return g_transforms;
+}
+
+// The result code of a chain that Build refused.
+int BuildCode(icBuildFailure::Kind kind) {
+  switch (kind) {
+    case icBuildFailure::kNoTag:
+      return TONIX_ERR_NO_TAG;
+    case icBuildFailure::kTagType:
+      return TONIX_ERR_TAG_TYPE;
+    case icBuildFailure::kValue:
+      return TONIX_ERR_VALUE;
+    default:
+      return TONIX_ERR_FAILED;
+  }
+}
+
+// Refuses a create with `code`, telling why through the read failure of this thread.
+int Refuse(int code, const std::string& why) {
+  TonixNoteFailure(why);
+  return code;
+}
+
+// The profiles of a chain, each locked once (a chain may name one profile many times), in the
+// order of their handles: two creates on other threads that share profiles cannot wait on
+// each other.
+class ChainLocks {
+ public:
+  // TONIX_ERR_HANDLE, having locked nothing, when a handle is not open.
+  int Acquire(const int* handles, int count, std::vector<const CPxlProfile*>& profiles) {
+    std::vector<std::pair<int, std::shared_ptr<TonixEntry>>> entries;
+    entries.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      std::shared_ptr<TonixEntry> entry = TonixFindEntry(handles[i]);
+      if (!entry) return TONIX_ERR_HANDLE;
+      entries.emplace_back(handles[i], std::move(entry));
+    }
+    std::vector<std::pair<int, std::shared_ptr<TonixEntry>>> distinct = entries;
+    std::sort(distinct.begin(), distinct.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    distinct.erase(
+        std::unique(distinct.begin(), distinct.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        distinct.end());
+    for (auto& entry : distinct) m_held.emplace_back(entry.second->lock);
+    m_entries = std::move(entries);
+    profiles.clear();
+    for (const auto& entry : m_entries) profiles.push_back(entry.second->profile.get());
+    return TONIX_OK;
+  }
+
+ private:
+  std::vector<std::pair<int, std::shared_ptr<TonixEntry>>> m_entries;
+  std::vector<std::unique_lock<std::recursive_mutex>> m_held;
+};
+
+// The parts of a format word, or a refusal naming the side it is on.
+int ParseFormat(unsigned word, const char* side, TonixPixelFormat& format) {
+  std::string why;
+  if (TonixParsePixelFormat(word, format, why)) return TONIX_OK;
+  return Refuse(TONIX_ERR_VALUE, std::string("the ") + side + " format: " + why);
+}
+
+int Create(int* handle, const int* profiles, int count, int intent, unsigned flags, unsigned inputFormat,
+           unsigned outputFormat) {
+  if (handle == nullptr || profiles == nullptr) return TONIX_ERR_FAILED;
+  if (count < 1) return Refuse(TONIX_ERR_VALUE, "a chain of no profiles");
+  if (intent < icIntentPerceptual || intent > icIntentAbsolute) {
+    return Refuse(TONIX_ERR_VALUE, "rendering intent " + std::to_string(intent) + " is outside 0 to 3");
+  }
+  if ((flags & ~(icTransformBpc | icTransformExact)) != 0) return Refuse(TONIX_ERR_VALUE, "unknown flags");
+  TonixPixelFormat in, out;
+  if (int rc = ParseFormat(inputFormat, "input", in)) return rc;
+  if (int rc = ParseFormat(outputFormat, "output", out)) return rc;
+
+  std::shared_ptr<const CPxlColourTransform> transform;
+  icBuildFailure failure;
+  {
+    ChainLocks held;
+    std::vector<const CPxlProfile*> chain;
+    if (held.Acquire(profiles, count, chain) != TONIX_OK) {
+      return Refuse(TONIX_ERR_HANDLE, "a profile of the chain is not open");
+    }
+    transform = CPxlColourTransform::Build(chain, intent, flags, failure);
+  }
+  if (!transform) {
+    if (failure.finding.reason.empty()) failure.finding = icMakeError(icPlace::kNone, "the chain cannot be built");
+    TonixNoteReadFailure(failure.finding);
+    return BuildCode(failure.kind);
+  }
+  std::string why;
+  if (!TonixFormatServes(in, transform->InputSpace(), transform->InputChannels(), transform->InputIsIndex(), why)) {
+    return Refuse(TONIX_ERR_VALUE, "the input format: " + why);
+  }
+  if (!TonixFormatServes(out, transform->OutputSpace(), transform->OutputChannels(), false, why)) {
+    return Refuse(TONIX_ERR_VALUE, "the output format: " + why);
+  }
+  auto entry = std::make_shared<const TransformEntry>(std::move(transform), in, out);
+  int issued = 0;
+  if (!Transforms().Add(std::move(entry), &issued)) return Refuse(TONIX_ERR_FAILED, "no transform handle left");
+  TonixClearFailure();
+  *handle = issued;
+  return TONIX_OK;
+}
+
+// `count` items of `bytes` bytes, or false when the product does not fit a size_t.
+bool Product(size_t count, size_t bytes, size_t& product) {
+  if (bytes != 0 && count > SIZE_MAX / bytes) return false;
+  product = count * bytes;
+  return true;
+}
+
+// Converts `rows` rows of `width` pixels, each row `inputStride` and `outputStride` bytes after
+// the previous one (`packed`: right after it, whatever the strides say). Every colour sample is
+// checked before the first is written; a pixel is read whole before it is written, so a buffer
+// converted in place (equal pixel sizes and strides) comes out right.
+int ApplyImage(int handle, const void* input, size_t inputStride, void* output, size_t outputStride, size_t width,
+               size_t rows, bool packed) {
+  const bool empty = width == 0 || rows == 0;
+  if (!empty && (input == nullptr || output == nullptr)) return TONIX_ERR_FAILED;
+  // Held for the whole call: a close on another thread leaves this conversion its transform.
+  std::shared_ptr<const TransformEntry> entry = Transforms().Find(handle);
+  if (!entry) return TONIX_ERR_HANDLE;
+  if (empty) return TONIX_OK;
+  const TonixPixelCodec& in = entry->input;
+  const TonixPixelCodec& out = entry->output;
+  const size_t inBytes = in.Format().PixelBytes(), outBytes = out.Format().PixelBytes();
+  size_t inRow = 0, outRow = 0, inSpan = 0, outSpan = 0;
+  if (!Product(width, inBytes, inRow) || !Product(width, outBytes, outRow)) return TONIX_ERR_VALUE;
+  if (packed) {
+    inputStride = inRow;
+    outputStride = outRow;
+  }
+  if (inputStride < inRow || outputStride < outRow) return TONIX_ERR_VALUE;
+  // The bytes the image spans, so that no row's address wraps.
+  if (!Product(rows - 1, inputStride, inSpan) || inSpan > SIZE_MAX - inRow) return TONIX_ERR_VALUE;
+  if (!Product(rows - 1, outputStride, outSpan) || outSpan > SIZE_MAX - outRow) return TONIX_ERR_VALUE;
+
+  const auto* source = static_cast<const unsigned char*>(input);
+  auto* target = static_cast<unsigned char*>(output);
+  if (in.Format().IsFloat()) {
+    for (size_t y = 0; y < rows; ++y) {
+      const unsigned char* pixel = source + y * inputStride;
+      for (size_t x = 0; x < width; ++x, pixel += inBytes) {
+        if (!in.Finite(pixel)) return TONIX_ERR_VALUE;
+      }
+    }
+  }
+  const CPxlColourTransform& transform = *entry->transform;
+  const int extras = in.Format().extra;
+  double values[icMaxStageChannels] = {};
+  double extra[kTonixMaxPixelChannels] = {};
+  for (size_t y = 0; y < rows; ++y) {
+    const unsigned char* from = source + y * inputStride;
+    unsigned char* to = target + y * outputStride;
+    for (size_t x = 0; x < width; ++x, from += inBytes, to += outBytes) {
+      in.Unpack(from, values);
+      in.LoadExtras(from, extra);
+      transform.Eval(values, values);
+      out.Pack(values, to);
+      out.StoreExtras(extra, extras, entry->extraFactor, to);
+    }
+  }
+  return TONIX_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+TONIX_API int TonixTransformCreate(int* transform, const int* profiles, int count, int intent, unsigned flags,
+                                   unsigned inputFormat, unsigned outputFormat) {
+  return TonixGuard([&] { return Create(transform, profiles, count, intent, flags, inputFormat, outputFormat); });
+}
+
+TONIX_API int TonixTransformApply(int transform, const void* input, void* output, size_t pixels) {
+  return TonixGuard([&] { return ApplyImage(transform, input, 0, output, 0, pixels, 1, true); });
+}
+
+TONIX_API int TonixTransformApplyImage(int transform, const void* input, size_t inputStride, void* output,
+                                       size_t outputStride, size_t width, size_t rows) {
+  return TonixGuard(
+      [&] { return ApplyImage(transform, input, inputStride, output, outputStride, width, rows, false); });
+}
+
+TONIX_API int TonixTransformClose(int transform) {
+  return TonixGuard([&] { return Transforms().Remove(transform) ? TONIX_OK : TONIX_ERR_HANDLE; });
+}
+
+TONIX_API int TonixTransformGetFormats(int transform, unsigned* inputFormat, unsigned* outputFormat) {
+  return TonixGuard([&]() -> int {
+    std::shared_ptr<const TransformEntry> entry = Transforms().Find(transform);
+    if (!entry) return TONIX_ERR_HANDLE;
+    if (inputFormat != nullptr) *inputFormat = entry->input.Format().word;
+    if (outputFormat != nullptr) *outputFormat = entry->output.Format().word;
+    return TONIX_OK;
+  });
+}
+
+}  // extern "C"
