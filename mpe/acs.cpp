@@ -1,7 +1,5 @@
 #include "mpe/acs.h"
 
-#include <algorithm>
-
 #include "core/alloc.h"
 #include "core/body_reader.h"
 #include "core/tag.h"
@@ -20,12 +18,6 @@ bool CPxlMpeAcs::Write(CPxlIO* stream) {
   const int n = static_cast<int>(m_data.size());
   return WriteHead(stream, GetType()) && stream->Write32(&m_signature, 1) == 1 &&
          (n == 0 || stream->Write8(m_data.data(), n) == n);
-}
-
-bool CPxlMpeAcs::Begin(icElemInterp, CPxlTagMultiProcessElement*) { return m_nInputChannels == m_nOutputChannels; }
-
-void CPxlMpeAcs::Apply(icFloatNumber* out, const icFloatNumber* in) const {
-  std::copy(in, in + m_nOutputChannels, out);
 }
 
 void CPxlMpeAcs::Describe(std::string& text) const {

@@ -1,5 +1,6 @@
 // The ACS elements: 'bACS' opens and 'eACS' closes a span of processing in an alternate
-// connection space. Each carries that space's signature and opaque data.
+// connection space. Each carries that space's signature and opaque data; values pass through
+// them unchanged.
 #pragma once
 
 #include <vector>
@@ -15,9 +16,6 @@ class CPxlMpeAcs : public CPxlMultiProcessElement {
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  // Values pass through unchanged.
-  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
-  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
   bool IsAcs() const override { return true; }
   virtual icAcsSignature GetAcsSig() const { return m_signature; }

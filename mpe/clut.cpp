@@ -8,16 +8,13 @@
 #include "tags/tag_report.h"
 
 CPxlMpeCLUT::CPxlMpeCLUT(const CPxlMpeCLUT& other)
-    : CPxlClassOf(other),
-      m_clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr),
-      m_interpolation(other.m_interpolation) {}
+    : CPxlClassOf(other), m_clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr) {}
 
 CPxlMpeCLUT& CPxlMpeCLUT::operator=(const CPxlMpeCLUT& other) {
   if (this != &other) {
     std::unique_ptr<CPxlCLUT> clut(other.m_clut ? new CPxlCLUT(*other.m_clut) : nullptr);
     CPxlMultiProcessElement::operator=(other);
     m_clut = std::move(clut);
-    m_interpolation = other.m_interpolation;
   }
   return *this;
 }
@@ -43,7 +40,6 @@ bool CPxlMpeCLUT::Read(unsigned int size, CPxlIO* stream) {
   const auto inputs = static_cast<unsigned char>(n), outputs = static_cast<unsigned char>(o);
   if (!CPxlCLUT::SampleCount(inputs, outputs, grid, body.Left() / 4, &samples)) return false;
   std::unique_ptr<CPxlCLUT> clut(new CPxlCLUT(inputs, outputs, 4));
-  clut->SetClipFunc(NoClip);
   if (!clut->Init(grid) || clut->NumSamples() != samples) return false;
   if (samples != 0 && !body.Read32(clut->GetData(), samples)) return false;
   m_clut = std::move(clut);
@@ -58,42 +54,6 @@ bool CPxlMpeCLUT::Write(CPxlIO* stream) {
   const int n = static_cast<int>(m_clut->NumSamples());
   return stream->Write8(grid, CPxlCLUT::kMaxInputs) == static_cast<int>(CPxlCLUT::kMaxInputs) &&
          (n == 0 || stream->WriteFloat32Float(m_clut->GetData(), n) == n);
-}
-
-bool CPxlMpeCLUT::Begin(icElemInterp interpolation, CPxlTagMultiProcessElement*) {
-  m_interpolation = interpolation;
-  return m_clut && m_clut->GetInputChannels() == m_nInputChannels && m_clut->GetOutputChannels() == m_nOutputChannels &&
-         m_clut->Begin();
-}
-
-void CPxlMpeCLUT::Apply(icFloatNumber* out, const icFloatNumber* in) const {
-  icFloatNumber clipped[CPxlCLUT::kMaxInputs];
-  for (icUInt16Number i = 0; i < m_nInputChannels && i < CPxlCLUT::kMaxInputs; ++i) {
-    // A NaN input lands on the first grid point.
-    clipped[i] = in[i] > 0 ? std::min(in[i], icFloatNumber{1}) : icFloatNumber{0};
-  }
-  CPxlCLUT& clut = *m_clut;
-  switch (m_nInputChannels) {
-    case 3:
-      if (m_interpolation == icElemInterpTetrahedral) {
-        clut.Interp3dTetra(out, clipped);
-      } else {
-        clut.Interp3d(out, clipped);
-      }
-      break;
-    case 4:
-      clut.Interp4d(out, clipped);
-      break;
-    case 5:
-      clut.Interp5d(out, clipped);
-      break;
-    case 6:
-      clut.Interp6d(out, clipped);
-      break;
-    default:
-      clut.InterpND(out, clipped);
-      break;
-  }
 }
 
 void CPxlMpeCLUT::Describe(std::string& text) const {

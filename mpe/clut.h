@@ -1,5 +1,5 @@
 // The colour lookup table element ('clut'): a grid of single-precision samples over 1 to 16
-// inputs, interpolated without clipping the outputs.
+// inputs. Its outputs are the samples as they are, not confined to [0, 1].
 #pragma once
 
 #include <memory>
@@ -21,9 +21,6 @@ class CPxlMpeCLUT : public CPxlClassOf<CPxlMpeCLUT, CPxlMultiProcessElement> {
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
-  // Inputs are clipped to [0, 1]; outputs are the interpolated samples as they are.
-  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Gives the element `clut` (owned from now on) and takes its channel counts.
@@ -31,8 +28,5 @@ class CPxlMpeCLUT : public CPxlClassOf<CPxlMpeCLUT, CPxlMultiProcessElement> {
   CPxlCLUT* GetCLUT() { return m_clut.get(); }
 
  private:
-  // Interpolating 1, 2 or more than 6 inputs uses scratch space of the table: one caller
-  // at a time.
   std::unique_ptr<CPxlCLUT> m_clut;
-  icElemInterp m_interpolation = icElemInterpLinear;
 };

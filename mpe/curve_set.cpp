@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 #include "core/alloc.h"
 #include "core/shared_bodies.h"
@@ -72,30 +71,6 @@ bool CPxlFormulaCurveSegment::Write(CPxlIO* stream) {
          WriteFloats(stream, m_params);
 }
 
-bool CPxlFormulaCurveSegment::Begin(const CPxlCurveSegment*) {
-  return m_nFunctionType <= kMaxFunctionType && m_params.size() == ParameterCount(m_nFunctionType);
-}
-
-icFloatNumber CPxlFormulaCurveSegment::Apply(icFloatNumber value) const {
-  const double x = value;
-  const icFloatNumber* p = m_params.data();
-  switch (m_nFunctionType) {
-    case 0: {
-      // (a x + b)^g + c; a negative base has no real power and counts as 0.
-      const double base = p[1] * x + p[2];
-      return static_cast<icFloatNumber>(std::pow(base > 0 ? base : 0.0, double{p[0]}) + p[3]);
-    }
-    case 1: {
-      // a log10(b x^g + c) + d; where the logarithm has no real value the result is d.
-      const double inner = p[2] * std::pow(x, double{p[0]}) + p[3];
-      return static_cast<icFloatNumber>(inner > 0 ? p[1] * std::log10(inner) + p[4] : p[4]);
-    }
-    default:
-      // a b^(c x + d) + e
-      return static_cast<icFloatNumber>(p[0] * std::pow(double{p[1]}, p[2] * x + p[3]) + p[4]);
-  }
-}
-
 void CPxlFormulaCurveSegment::Describe(std::string& text) const {
   static const char* const kForms[] = {"(a x + b)^g + c", "a log10(b x^g + c) + d", "a b^(c x + d) + e"};
   static const char* const kNames[][5] = {{"g", "a", "b", "c"}, {"g", "a", "b", "c", "d"}, {"a", "b", "c", "d", "e"}};
@@ -135,29 +110,6 @@ bool CPxlSampledCurveSegment::Write(CPxlIO* stream) {
   icUInt32Number count = static_cast<icUInt32Number>(m_samples.size());
   return icWriteTagHead(stream, kType, m_nReserved) && stream->Write32(&count, 1) == 1 &&
          WriteFloats(stream, m_samples);
-}
-
-bool CPxlSampledCurveSegment::Begin(const CPxlCurveSegment* previous) {
-  if (previous != nullptr) {
-    m_startValue = previous->Apply(m_startPoint);
-  } else {
-    m_startValue = m_samples.empty() ? icFloatNumber{0} : m_samples.front();
-  }
-  return true;
-}
-
-icFloatNumber CPxlSampledCurveSegment::Apply(icFloatNumber value) const {
-  const size_t k = m_samples.size();
-  const double width = double{m_endPoint} - m_startPoint;
-  if (k == 0 || !(width > 0)) return m_startValue;
-  // Point i of the k + 1 points lies at start + i * width / k; point 0 is the start value.
-  const double t = (double{value} - m_startPoint) / width * static_cast<double>(k);
-  if (!(t > 0)) return m_startValue;
-  if (t >= static_cast<double>(k)) return m_samples.back();
-  const size_t i = static_cast<size_t>(t);
-  const double low = i == 0 ? m_startValue : m_samples[i - 1];
-  const double high = m_samples[i];
-  return static_cast<icFloatNumber>(low + (t - static_cast<double>(i)) * (high - low));
 }
 
 void CPxlSampledCurveSegment::Describe(std::string& text) const {
@@ -236,23 +188,6 @@ bool CPxlSegmentedCurve::Write(CPxlIO* stream) {
   for (size_t j = 1; j < m_list.size(); ++j) breaks.push_back(m_list[j]->StartPoint());
   if (!WriteFloats(stream, breaks)) return false;
   return std::all_of(m_list.begin(), m_list.end(), [&](const auto& segment) { return segment->Write(stream); });
-}
-
-bool CPxlSegmentedCurve::Begin() {
-  if (m_list.empty()) return false;
-  const CPxlCurveSegment* previous = nullptr;
-  for (const auto& segment : m_list) {
-    if (!segment->Begin(previous)) return false;
-    previous = segment.get();
-  }
-  return true;
-}
-
-icFloatNumber CPxlSegmentedCurve::Apply(icFloatNumber value) const {
-  for (size_t j = 0; j + 1 < m_list.size(); ++j) {
-    if (value <= m_list[j]->EndPoint()) return m_list[j]->Apply(value);
-  }
-  return m_list.back()->Apply(value);
 }
 
 void CPxlSegmentedCurve::Describe(std::string& text) const {
@@ -368,16 +303,6 @@ bool CPxlMpeCurveSet::Write(CPxlIO* stream) {
   if (start < 0 || !WriteHead(stream, kType)) return false;
   return icWriteSharedTable(stream, start, m_entries, &PxlCurveEntry::curve,
                             [&](CPxlCurveSetCurve& curve) { return curve.Write(stream); });
-}
-
-bool CPxlMpeCurveSet::Begin(icElemInterp, CPxlTagMultiProcessElement*) {
-  if (m_nInputChannels != m_nOutputChannels || m_entries.size() != m_nInputChannels) return false;
-  return std::all_of(m_owned.begin(), m_owned.end(), [](const auto& curve) { return curve->Begin(); }) &&
-         std::none_of(m_entries.begin(), m_entries.end(), [](const PxlCurveEntry& e) { return e.curve == nullptr; });
-}
-
-void CPxlMpeCurveSet::Apply(icFloatNumber* out, const icFloatNumber* in) const {
-  for (size_t i = 0; i < m_entries.size(); ++i) out[i] = m_entries[i].curve->Apply(in[i]);
 }
 
 void CPxlMpeCurveSet::Describe(std::string& text) const {

@@ -1,6 +1,7 @@
 // The curve set element ('cvst'): one curve per channel. Each curve is a segmented curve
 // ('curf'): segments over consecutive intervals of the real line, split at break points, each
-// a formula ('parf') or evenly spaced samples ('samf').
+// a formula ('parf') or evenly spaced samples ('samf'). The classes hold the curves as data;
+// the transform engine compiles them to evaluate them.
 #pragma once
 
 #include <memory>
@@ -33,10 +34,6 @@ class CPxlCurveSegment {
   // Reads the segment (type first) at the stream's position; `size` is the most it may take.
   virtual bool Read(unsigned int size, CPxlIO* stream) = 0;
   virtual bool Write(CPxlIO* stream) = 0;
-  // Prepares Apply; `previous` is the segment before this one (null for the first), whose
-  // value at this segment's start some segment types need.
-  virtual bool Begin(const CPxlCurveSegment* previous) = 0;
-  virtual icFloatNumber Apply(icFloatNumber value) const = 0;
   // Appends the findings of the segment, in the tag under `sig`, to `report`; `where` starts
   // each reason ("element 'cvst': channel 0: segment 1: "). This one checks the reserved word.
   virtual void Validate(icTagSignature sig, const std::string& where, icReport& report) const;
@@ -71,8 +68,6 @@ class CPxlFormulaCurveSegment : public CPxlClassOf<CPxlFormulaCurveSegment, CPxl
   bool Read(unsigned int size, CPxlIO* stream) override;
   // False when the parameter count does not fit the function type.
   bool Write(CPxlIO* stream) override;
-  bool Begin(const CPxlCurveSegment* previous) override;
-  icFloatNumber Apply(icFloatNumber value) const override;
   void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
   // The parameter count of function type `type` (0 for a type without a formula).
@@ -101,8 +96,6 @@ class CPxlSampledCurveSegment : public CPxlClassOf<CPxlSampledCurveSegment, CPxl
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  bool Begin(const CPxlCurveSegment* previous) override;
-  icFloatNumber Apply(icFloatNumber value) const override;
   void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
   // Replaces the samples by `count` zeros (whatever `zero` says: a new array is always
@@ -113,7 +106,6 @@ class CPxlSampledCurveSegment : public CPxlClassOf<CPxlSampledCurveSegment, CPxl
 
  private:
   std::vector<icFloatNumber> m_samples;
-  icFloatNumber m_startValue = 0;  // set by Begin
 };
 
 // ---- Curves -------------------------------------------------------------------------------------
@@ -128,8 +120,6 @@ class CPxlCurveSetCurve {
   virtual void Describe(std::string& text) const = 0;
   virtual bool Read(unsigned int size, CPxlIO* stream) = 0;
   virtual bool Write(CPxlIO* stream) = 0;
-  virtual bool Begin() = 0;
-  virtual icFloatNumber Apply(icFloatNumber value) const = 0;
   // Appends the findings of the curve, in the tag under `sig`, to `report`; `where` starts each
   // reason.
   virtual void Validate(icTagSignature sig, const std::string& where, icReport& report) const {
@@ -146,6 +136,8 @@ class CPxlCurveSetCurve {
   CPxlCurveSetCurve& operator=(const CPxlCurveSetCurve&) = default;
 };
 
+// Segment j covers (-inf, b0] for the first, (b(j-1), b(j)] between, (b(m-2), +inf) for the
+// last, where b are the break points: the end points of every segment but the last.
 class CPxlSegmentedCurve : public CPxlClassOf<CPxlSegmentedCurve, CPxlCurveSetCurve> {
  public:
   static constexpr icCurveElemSignature kType = icSigSegmentedCurve;
@@ -158,11 +150,6 @@ class CPxlSegmentedCurve : public CPxlClassOf<CPxlSegmentedCurve, CPxlCurveSetCu
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  // False with no segments, or when a segment cannot begin.
-  bool Begin() override;
-  // The value of the segment whose interval holds `value`: (-inf, b0] for the first, (b(j-1),
-  // b(j)] between, (b(m-2), +inf) for the last.
-  icFloatNumber Apply(icFloatNumber value) const override;
   // No segments, break points that do not increase, and each segment's findings.
   void Validate(icTagSignature sig, const std::string& where, icReport& report) const override;
 
@@ -202,8 +189,6 @@ class CPxlMpeCurveSet : public CPxlClassOf<CPxlMpeCurveSet, CPxlMultiProcessElem
   bool Read(unsigned int size, CPxlIO* stream) override;
   // False when a channel has no curve.
   bool Write(CPxlIO* stream) override;
-  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
-  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Destroys every curve and makes `channels` empty channels (both channel counts).

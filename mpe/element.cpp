@@ -1,7 +1,5 @@
 #include "mpe/element.h"
 
-#include <algorithm>
-
 #include "core/body_reader.h"
 #include "core/tag.h"
 #include "core/validate.h"
@@ -40,10 +38,6 @@ bool CPxlMpeUnknown::Read(unsigned int size, CPxlIO* stream) {
 bool CPxlMpeUnknown::Write(CPxlIO* stream) {
   const int n = static_cast<int>(m_data.size());
   return WriteHead(stream, m_sig) && (n == 0 || stream->Write8(m_data.data(), n) == n);
-}
-
-void CPxlMpeUnknown::Apply(icFloatNumber* out, const icFloatNumber*) const {
-  std::fill(out, out + m_nOutputChannels, icFloatNumber{0});
 }
 
 void CPxlMpeUnknown::Describe(std::string& text) const {

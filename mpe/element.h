@@ -12,13 +12,10 @@
 #include "core/validate.h"
 
 class CPxlProfile;
-class CPxlTagMultiProcessElement;
-
-// How CLUT elements interpolate three inputs; other counts always interpolate linearly.
-enum icElemInterp { icElemInterpLinear, icElemInterpTetrahedral };
 
 // Every element body starts with its type signature, a reserved word and its input and
-// output channel counts (16 bits each).
+// output channel counts (16 bits each). Elements are data: the transform engine compiles
+// them into stages to evaluate them.
 class CPxlMultiProcessElement {
  public:
   static constexpr unsigned kHeadSize = 12;
@@ -35,10 +32,6 @@ class CPxlMultiProcessElement {
   // Reads the element (type signature first) of `size` bytes at the stream's position.
   virtual bool Read(unsigned int size, CPxlIO* stream) = 0;
   virtual bool Write(CPxlIO* stream) = 0;
-  // Prepares the element for Apply; false when it cannot be evaluated as it stands.
-  virtual bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) = 0;
-  // Maps NumInputChannels values of `in` to NumOutputChannels values of `out`.
-  virtual void Apply(icFloatNumber* out, const icFloatNumber* in) const = 0;
   // Appends the findings of the element in the tag under `sig` of `profile` to `report`.
   virtual void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const = 0;
   virtual bool IsAcs() const { return false; }
@@ -86,8 +79,6 @@ class CPxlMpeUnknown : public CPxlMultiProcessElement {
   void Describe(std::string& text) const override;
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  bool Begin(icElemInterp, CPxlTagMultiProcessElement*) override { return false; }
-  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   // A note that the element cannot be evaluated.
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 

@@ -33,19 +33,6 @@ bool CPxlMpeMatrix::Write(CPxlIO* stream) {
          (m == 0 || stream->WriteFloat32Float(m_constants.data(), m) == m);
 }
 
-bool CPxlMpeMatrix::Begin(icElemInterp, CPxlTagMultiProcessElement*) {
-  return m_matrix.size() == size_t{m_nInputChannels} * m_nOutputChannels && m_constants.size() == m_nOutputChannels;
-}
-
-void CPxlMpeMatrix::Apply(icFloatNumber* out, const icFloatNumber* in) const {
-  const icFloatNumber* row = m_matrix.data();
-  for (icUInt16Number j = 0; j < m_nOutputChannels; ++j, row += m_nInputChannels) {
-    icFloatNumber sum = m_constants[j];
-    for (icUInt16Number i = 0; i < m_nInputChannels; ++i) sum += in[i] * row[i];
-    out[j] = sum;
-  }
-}
-
 void CPxlMpeMatrix::Describe(std::string& text) const {
   constexpr size_t kShownRows = 16;
   const size_t p = m_nInputChannels;

@@ -1,5 +1,5 @@
 // The matrix element ('matf'): q outputs, each a weighted sum of the p inputs plus a
-// constant.
+// constant: out[j] = sum over i of in[i] * matrix[j * p + i], plus constant[j].
 #pragma once
 
 #include <vector>
@@ -15,9 +15,6 @@ class CPxlMpeMatrix : public CPxlClassOf<CPxlMpeMatrix, CPxlMultiProcessElement>
   // Layout after the head: p x q values (output by output, p inputs each), then q constants.
   bool Read(unsigned int size, CPxlIO* stream) override;
   bool Write(CPxlIO* stream) override;
-  bool Begin(icElemInterp interpolation, CPxlTagMultiProcessElement* tag) override;
-  // out[j] = sum over i of in[i] * matrix[j * p + i], plus constant[j].
-  void Apply(icFloatNumber* out, const icFloatNumber* in) const override;
   void Validate(icTagSignature sig, icReport& report, const CPxlProfile* profile) const override;
 
   // Replaces both arrays by zeros for `inputs` x `outputs` values and `outputs` constants.

@@ -26,7 +26,6 @@ CPxlTagMultiProcessElement& CPxlTagMultiProcessElement::operator=(const CPxlTagM
     m_nOutputChannels = other.m_nOutputChannels;
     m_list.swap(copy.m_list);
     m_owned.swap(copy.m_owned);
-    m_begun = false;
   }
   return *this;
 }
@@ -40,13 +39,11 @@ void CPxlTagMultiProcessElement::Attach(CPxlMultiProcessElement* element) {
   const bool owned = std::any_of(m_owned.begin(), m_owned.end(), [&](const auto& e) { return e.get() == element; });
   if (!owned) m_owned.emplace_back(element);
   m_list.push_back(PxlMpeEntry{0, 0, element});
-  m_begun = false;
 }
 
 void CPxlTagMultiProcessElement::Clean() {
   m_list.clear();
   m_owned.clear();
-  m_begun = false;
 }
 
 CPxlMultiProcessElement* CPxlTagMultiProcessElement::GetNextElemIterator(Iterator& iterator) const {
@@ -124,39 +121,6 @@ bool CPxlTagMultiProcessElement::Write(CPxlIO* stream) {
   }
   return icWriteSharedTable(stream, start, m_list, &PxlMpeEntry::element,
                             [&](CPxlMultiProcessElement& element) { return element.Write(stream); });
-}
-
-bool CPxlTagMultiProcessElement::Begin(icElemInterp interpolation) {
-  m_begun = false;
-  size_t widest = std::max(m_nInputChannels, m_nOutputChannels);
-  icUInt16Number channels = m_nInputChannels;
-  for (const PxlMpeEntry& entry : m_list) {
-    CPxlMultiProcessElement& element = *entry.element;
-    if (element.NumInputChannels() != channels || !element.Begin(interpolation, this)) return false;
-    channels = element.NumOutputChannels();
-    widest = std::max<size_t>(widest, channels);
-  }
-  if (channels != m_nOutputChannels) return false;
-  m_first.assign(widest, 0);
-  m_second.assign(widest, 0);
-  m_widest = widest;
-  m_begun = true;
-  return true;
-}
-
-void CPxlTagMultiProcessElement::Apply(icFloatNumber* out, const icFloatNumber* in) {
-  if (!m_begun) {
-    std::fill(out, out + m_nOutputChannels, icFloatNumber{0});
-    return;
-  }
-  std::copy(in, in + m_nInputChannels, m_first.begin());
-  icFloatNumber* from = m_first.data();
-  icFloatNumber* to = m_second.data();
-  for (const PxlMpeEntry& entry : m_list) {
-    entry.element->Apply(to, from);
-    std::swap(from, to);
-  }
-  std::copy(from, from + m_nOutputChannels, out);
 }
 
 void CPxlTagMultiProcessElement::Describe(std::string& text) const {

@@ -1,6 +1,7 @@
 // multiProcessElementType ('mpet'): a transform as a chain of processing elements. Several
 // places of the chain may hold one element (a file may point several table entries at the
-// same bytes); the tag owns each distinct element once.
+// same bytes); the tag owns each distinct element once. The tag is data: the transform engine
+// compiles it into a pipeline to evaluate it.
 #pragma once
 
 #include <list>
@@ -48,13 +49,6 @@ class CPxlTagMultiProcessElement : public CPxlClassOf<CPxlTagMultiProcessElement
   // Appends `element` to the chain; the tag owns it from now on. An element already in the
   // chain is listed again and still owned once.
   void Attach(CPxlMultiProcessElement* element);
-  // Prepares every element for Apply. False when the chain does not connect (an element's
-  // input count differs from what the previous one gives, or from the tag's input count at
-  // the start; the last output count differs from the tag's) or an element cannot begin.
-  bool Begin(icElemInterp interpolation = icElemInterpLinear);
-  // Runs the chain on NumInputChannels values of `in` into NumOutputChannels values of
-  // `out`. Only after a successful Begin; one caller at a time.
-  void Apply(icFloatNumber* out, const icFloatNumber* in);
   // Destroys every element and empties the chain.
   void Clean();
 
@@ -77,9 +71,4 @@ class CPxlTagMultiProcessElement : public CPxlClassOf<CPxlTagMultiProcessElement
   icUInt16Number m_nOutputChannels;
   std::vector<PxlMpeEntry> m_list;
   std::vector<std::unique_ptr<CPxlMultiProcessElement>> m_owned;  // each distinct element once
-
-  // Scratch of Apply: the values between two elements.
-  std::vector<icFloatNumber> m_first, m_second;
-  size_t m_widest = 0;
-  bool m_begun = false;
 };

@@ -1,5 +1,6 @@
 // The colour lookup table of the lookup-table tags: a regular grid over 1 to 16 inputs with
-// one sample per output channel at every grid point, its byte layouts, and interpolation.
+// one sample per output channel at every grid point, and its byte layouts. It is data only:
+// the transform engine compiles it into a stage of its own to evaluate it.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,6 @@
 #include "core/types.h"
 #include "core/validate.h"
 
-// Applied to every interpolated output.
-using icClutUnitClipFunc = icFloatNumber (*)(icFloatNumber v);
-
-// 0 below 0, 1 above 1, `v` otherwise (NaN passes through).
-icFloatNumber ClutUnitClip(icFloatNumber v);
-// `v` unchanged: for tables whose outputs are not confined to [0, 1].
-icFloatNumber NoClip(icFloatNumber v);
-
 // Sample order: the sample of output c at grid indexes (g0, ..., gn-1) is element
 // g0*stride[0] + ... + gn-1*stride[n-1] + c: the first input varies slowest, the output
 // channels of one grid point are adjacent. The stored layouts use the same order.
@@ -31,11 +24,10 @@ class CPxlCLUT {
   // Init refuses a table of more samples than one stream call can carry.
   static constexpr uint64_t kMaxSamples = 0x7FFFFFFF;
 
-  // No grid and no samples until Init; the unit clip is ClutUnitClip. `precision` is the
-  // bytes per stored sample: 1 or 2 (4 for tables whose owner stores floats itself).
+  // No grid and no samples until Init. `precision` is the bytes per stored sample: 1 or 2
+  // (4 for tables whose owner stores floats itself).
   CPxlCLUT(unsigned char inputs, unsigned char outputs, unsigned char precision = 2);
-  // Copies counts, precision, grid, strides, unit clip and samples. The copy's reserved
-  // bytes are 0 and it interpolates only after its own Begin.
+  // Copies counts, precision, grid, strides and samples. The copy's reserved bytes are 0.
   CPxlCLUT(const CPxlCLUT& other);
   CPxlCLUT& operator=(const CPxlCLUT& other);
   virtual ~CPxlCLUT() = default;
@@ -50,7 +42,7 @@ class CPxlCLUT {
   // Takes the grid sizes of the first input-count entries of `gridPoints` (the others become
   // 0), computes strides and total grid points, and replaces the samples by zeros. False,
   // leaving an empty table, for an input count outside 1 to 16 or more than kMaxSamples
-  // samples. Invalidates the interpolation state.
+  // samples.
   bool Init(const unsigned char* gridPoints);
   // The same size on every input; also clears the reserved bytes.
   bool Init(unsigned char gridPoints);
@@ -63,22 +55,6 @@ class CPxlCLUT {
   // as lut8Type and lut16Type store them. Values are clamped to [0, 1] when written.
   bool ReadData(unsigned size, CPxlIO* io, unsigned char precision);
   bool WriteData(CPxlIO* io, unsigned char precision);
-
-  // Builds the interpolation state for the current grid. False when the table cannot be
-  // interpolated (no samples, or an input count outside 1 to 16). Runs again after Init.
-  bool Begin();
-
-  // Interpolate one point; `inputs` in [0, 1]. Each operation serves one input count:
-  // Interp3d (trilinear) and Interp3dTetra (tetrahedral) 3, Interp4d to Interp6d 4 to 6,
-  // InterpND 1, 2 and 7 to 16. Called for another count, or before a successful Begin,
-  // they set every output to 0. InterpND works in scratch space of the table: one table
-  // serves one caller at a time.
-  void Interp3d(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void Interp3dTetra(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void Interp4d(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void Interp5d(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void Interp6d(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void InterpND(icFloatNumber* outputs, const icFloatNumber* inputs);
 
   icUInt8Number GetInputChannels() const { return m_nInput; }
   icUInt8Number GetOutputChannels() const { return m_nOutput; }
@@ -104,23 +80,13 @@ class CPxlCLUT {
   // nothing, not even the decoded copy GetData makes.
   void CopySamples(double* out) const;
 
-  void SetClipFunc(icClutUnitClipFunc clip) { m_UnitClip = clip != nullptr ? clip : ClutUnitClip; }
-  icClutUnitClipFunc GetClipFunc() const { return m_UnitClip; }
-
  private:
-  template <int N>
-  void InterpFixed(icFloatNumber* outputs, const icFloatNumber* inputs) const;
-  void Locate3(const icFloatNumber* inputs, icUInt32Number* base, icFloatNumber* x, icFloatNumber* y,
-               icFloatNumber* z) const;
-  void ZeroOutputs(icFloatNumber* outputs) const;
   void ClearGrid();
-  void ClearInterpolation();
   // Makes m_Samples hold the samples: zeros after Init, the stored bytes decoded after a read.
   void Decode() const;
   // Forgets the stored bytes, once the samples may differ from them.
   void DropStored();
 
-  icClutUnitClipFunc m_UnitClip = ClutUnitClip;
   icUInt8Number m_Reserved[3] = {0, 0, 0};
   icUInt8Number m_nInput;
   icUInt8Number m_nOutput;
@@ -141,16 +107,6 @@ class CPxlCLUT {
   std::shared_ptr<const void> m_StoredOwner;  // keeps m_pStored alive
   const unsigned char* m_pStored = nullptr;   // NumSamples() x m_nStoredWidth bytes
   unsigned char m_nStoredWidth = 0;           // 1 or 2 while there are stored bytes
-
-  // Interpolation state, built by Begin. An axis of one grid point has no neighbour: its
-  // corners coincide, so the offset along it is 0.
-  int m_nBegunInputs = 0;  // the input count Begin prepared for; 0 before Begin
-  icUInt32Number m_MaxGridPoint[kMaxInputs] = {};
-  icUInt32Number m_nNodes = 0;                                    // corners of a cell: 2^inputs
-  std::vector<icUInt32Number> m_CornerOffsets;                    // offset of corner k: bit i of k = upper on input i
-  icUInt32Number m_n000 = 0, m_n001 = 0, m_n010 = 0, m_n011 = 0;  // 3 inputs; first digit input 0
-  icUInt32Number m_n100 = 0, m_n101 = 0, m_n110 = 0, m_n111 = 0;
-  std::vector<icFloatNumber> m_Weights;  // scratch of InterpND: one weight per corner
 };
 
 // "grid 17x17x17, 4913 points of 3 outputs"

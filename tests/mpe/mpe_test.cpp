@@ -1,6 +1,6 @@
 // Multi-process element tags and their elements: byte layouts written back exactly, shared
-// elements and shared curves written once, the element factory, evaluation, and bodies that
-// must not read.
+// elements and shared curves written once, the element factory, and bodies that must not
+// read. Their evaluation is tested with the transform engine's (tests/transform).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -261,37 +261,6 @@ TEST(MpeCurveSet, SegmentsCoverTheLineBetweenTheirBreakPoints) {
   EXPECT_EQ(WriteElement(*set), CurveSet({three}, {0}));
 }
 
-// Evaluation follows the formulas of the three function types; a sampled segment starts at
-// the previous segment's value and interpolates linearly between its samples.
-TEST(MpeCurveSet, CurvesEvaluateTheirSegments) {
-  const Bytes linearThenSampled =
-      Curve({0, 1}, {Formula(0, {1, 1, 0, 0}), Sampled({0.5f, 1, 3, 4}), Formula(0, {1, 1, 0, 0})});
-  struct Case {
-    const char* why;
-    Bytes curve;
-    float in, out;
-  } cases[] = {
-      {"type 0: (a x + b)^g + c", Curve({}, {Formula(0, {2, 3, 1, 0.5f})}), 1, 16.5f},
-      {"type 0 with a negative base gives c", Curve({}, {Formula(0, {2.2f, 1, 0, 0.25f})}), -1, 0.25f},
-      {"type 1: a log10(b x^g + c) + d", Curve({}, {Formula(1, {2, 2, 1, 1, 0.5f})}), 3, 2.5f},
-      {"type 1 without a real logarithm gives d", Curve({}, {Formula(1, {1, 2, -1, 0, 0.5f})}), 1, 0.5f},
-      {"type 2: a b^(c x + d) + e", Curve({}, {Formula(2, {2, 10, 1, -1, 1})}), 2, 21},
-      {"a sampled segment between samples", linearThenSampled, 0.625f, 2},
-      {"a sampled segment from the previous segment's end", linearThenSampled, 0.125f, 0.25f},
-      {"the break point belongs to the segment it ends", linearThenSampled, 0, 0},
-      {"the last segment beyond the last break", linearThenSampled, 5, 5},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.why);
-    std::unique_ptr<CPxlMultiProcessElement> set = ReadElement(CurveSet({c.curve}, {0}));
-    ASSERT_NE(set, nullptr);
-    ASSERT_TRUE(set->Begin(icElemInterpLinear, nullptr));
-    float out = -1;
-    set->Apply(&out, &c.in);
-    EXPECT_NEAR(out, c.out, 1e-5);
-  }
-}
-
 TEST(MpeElements, MatrixClutAndAcsKeepTheirFields) {
   std::unique_ptr<CPxlMultiProcessElement> matrix = ReadElement(Matrix3x3(2));
   ASSERT_NE(matrix, nullptr);
@@ -303,7 +272,6 @@ TEST(MpeElements, MatrixClutAndAcsKeepTheirFields) {
   CPxlCLUT* table = static_cast<CPxlMpeCLUT&>(*clut).GetCLUT();
   EXPECT_EQ(table->NumSamples(), 4u * 17 * 17 * 17);
   EXPECT_EQ(table->GetPrecision(), 4);
-  EXPECT_EQ(table->GetClipFunc()(7.5f), 7.5f);
   for (int i = 3; i < 16; ++i) EXPECT_EQ(clutBody[12 + i], 0);
 
   BodyBuilder acs = Element("bACS", 2, 2);
@@ -323,29 +291,6 @@ TEST(MpeElements, MatrixClutAndAcsKeepTheirFields) {
   EXPECT_EQ(static_cast<CPxlMpeUnknown&>(*unknown).Data().size(), 8u);
   EXPECT_FALSE(ReadMpet(Mpet(2, 5, {Element("abcd", 2, 5).U32(1).U32(2)}))->IsSupported());
   EXPECT_TRUE(ReadMpet(Mpet(3, 3, {}))->IsSupported());
-}
-
-// A chain of curves, matrix and CLUT runs in order; Begin refuses a chain whose channel counts
-// do not connect.
-TEST(MpeTag, ChainEvaluatesInOrder) {
-  // Squares, then doubles and shifts (+0.5, 0, -0.5), then a 2-point CLUT whose samples count
-  // up: output c at grid corner (i, j, k) is 4 (4i + 2j + k) + c, so the interpolation is
-  // linear: 16 x + 8 y + 4 z + c.
-  const Bytes body = Mpet(3, 4, {CurveSet({Square()}, {0, 0, 0}), Matrix3x3(2), Clut(3, 4, 2)});
-  std::unique_ptr<CPxlTagMultiProcessElement> tag = ReadMpet(body);
-  ASSERT_NE(tag, nullptr);
-  for (icElemInterp interpolation : {icElemInterpLinear, icElemInterpTetrahedral}) {
-    ASSERT_TRUE(tag->Begin(interpolation));
-    const float in[3] = {0.5f, 0.6f, 0.7f};
-    float out[4];
-    tag->Apply(out, in);
-    const float x = 2 * 0.25f + 0.5f, y = 2 * 0.36f, z = 2 * 0.49f - 0.5f;
-    // x lands on 1 exactly; y and z inside the grid; the CLUT clips inputs to [0, 1].
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(out[c], 16 * x + 8 * y + 4 * z + c, 1e-4) << c;
-  }
-  EXPECT_FALSE(ReadMpet(Mpet(3, 3, {Clut(3, 4, 2)}))->Begin());
-  EXPECT_FALSE(ReadMpet(Mpet(4, 4, {Matrix3x3(1)}))->Begin());
-  EXPECT_FALSE(ReadMpet(Mpet(3, 3, {Element("abcd", 3, 3)}))->Begin());
 }
 
 // Some writers record each element 8 bytes short: an element may run on to the next one (or

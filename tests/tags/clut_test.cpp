@@ -1,10 +1,9 @@
-// Colour lookup table: grid layout, stored forms, interpolation and hostile structures.
+// Colour lookup table: grid layout, stored forms and hostile structures.
 #include "tags/clut.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,69 +14,12 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-float NoClip(float v) { return v; }
-
-// Deterministic values in [0, 1).
-class Values {
- public:
-  explicit Values(uint32_t seed) : state_(seed) {}
-  float Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<float>(state_ >> 8) / 16777216.0f;
-  }
-
- private:
-  uint32_t state_;
-};
-
 std::unique_ptr<CPxlCLUT> MakeClut(int outputs, const std::vector<unsigned char>& grid) {
   auto clut = std::make_unique<CPxlCLUT>(static_cast<unsigned char>(grid.size()), static_cast<unsigned char>(outputs));
   unsigned char sizes[16] = {};
   std::copy(grid.begin(), grid.end(), sizes);
   EXPECT_TRUE(clut->Init(sizes));
   return clut;
-}
-
-// The 2x2x2 table with one output whose corner k (input 0 the most significant digit) holds k x scale.
-std::unique_ptr<CPxlCLUT> Cube(float scale) {
-  auto clut = MakeClut(1, {2, 2, 2});
-  for (int k = 0; k < 8; ++k) clut->GetData()[k] = static_cast<float>(k) * scale;
-  EXPECT_TRUE(clut->Begin());
-  return clut;
-}
-
-// Interpolates with the operation meant for the table's input count.
-void Interpolate(CPxlCLUT& clut, float* out, const float* in) {
-  switch (clut.GetInputChannels()) {
-    case 3: clut.Interp3d(out, in); break;
-    case 4: clut.Interp4d(out, in); break;
-    case 5: clut.Interp5d(out, in); break;
-    case 6: clut.Interp6d(out, in); break;
-    default: clut.InterpND(out, in); break;
-  }
-}
-
-// Cell index and fraction by the table's rule, in double precision.
-void CellOf(double x, int gridPoints, int* cell, double* frac) {
-  int last = gridPoints - 1;
-  double pos = x * last;
-  *cell = std::min(static_cast<int>(std::floor(pos)), last - 1);
-  *frac = pos - *cell;
-}
-
-// Multilinear value of channel c by repeated linear interpolation, one input at a time,
-// with strides derived here from the grid.
-double Multilinear(const CPxlCLUT& clut, const std::vector<unsigned char>& grid, int outputs, const float* in,
-                   int c, size_t input = 0, size_t offset = 0) {
-  if (input == grid.size()) return clut.GetData()[offset + c];
-  size_t stride = outputs;
-  for (size_t i = input + 1; i < grid.size(); ++i) stride *= grid[i];
-  int cell;
-  double f;
-  CellOf(in[input], grid[input], &cell, &f);
-  double low = Multilinear(clut, grid, outputs, in, c, input + 1, offset + cell * stride);
-  double high = Multilinear(clut, grid, outputs, in, c, input + 1, offset + (cell + 1) * stride);
-  return low + (high - low) * f;
 }
 
 bool ReadStructure(CPxlCLUT& clut, Bytes bytes, unsigned size) {
@@ -107,236 +49,6 @@ Bytes Header(const std::vector<unsigned char>& grid, unsigned char precision, By
   return bytes;
 }
 
-TEST(ClutUnitClip, ClampsToTheUnitRange) {
-  struct Case {
-    float v, clipped;
-  } cases[] = {{-0.5f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {1.0f, 1.0f}, {1.5f, 1.0f}};
-  for (const Case& c : cases) EXPECT_EQ(ClutUnitClip(c.v), c.clipped) << c.v;
-}
-
-TEST(ClutInterp3d, CornerCubeTrilinearAndTetrahedral) {
-  auto clut = Cube(1.0f / 7.0f);
-  struct Case {
-    float x, y, z, expected;
-  } cases[] = {{0.5f, 0.5f, 0.5f, 0.5f}, {1, 0, 0, 4 / 7.0f}, {0, 1, 0, 2 / 7.0f}, {0, 0, 1, 1 / 7.0f},
-               {0, 0, 0, 0.0f},          {1, 1, 1, 1.0f},     {1, 0, 1, 5 / 7.0f}};
-  for (const Case& c : cases) {
-    float in[3] = {c.x, c.y, c.z}, tri, tetra;
-    clut->Interp3d(&tri, in);
-    clut->Interp3dTetra(&tetra, in);
-    EXPECT_NEAR(tri, c.expected, 1e-6) << c.x << " " << c.y << " " << c.z;
-    EXPECT_NEAR(tetra, c.expected, 1e-6) << c.x << " " << c.y << " " << c.z;
-  }
-
-  // Samples 0 to 7: the centre is 3.5, which the unit clip makes 1 unless the clip is replaced.
-  auto wide = Cube(1.0f);
-  float centre[3] = {0.5f, 0.5f, 0.5f}, tri, tetra;
-  wide->Interp3d(&tri, centre);
-  wide->Interp3dTetra(&tetra, centre);
-  EXPECT_EQ(tri, 1.0f);
-  EXPECT_EQ(tetra, 1.0f);
-  wide->SetClipFunc(NoClip);
-  wide->Interp3d(&tri, centre);
-  wide->Interp3dTetra(&tetra, centre);
-  EXPECT_FLOAT_EQ(tri, 3.5f);
-  EXPECT_FLOAT_EQ(tetra, 3.5f);
-}
-
-TEST(ClutInterp3d, TetrahedronFollowsTheOrderOfTheFractions) {
-  // Only corners 101 (0.5) and 011 (1) are set, so the two paths through them differ.
-  auto cube = Cube(0.0f);
-  cube->GetData()[5] = 0.5f;
-  cube->GetData()[3] = 1.0f;
-  float out;
-  float zxy[3] = {0.2f, 0.1f, 0.6f};  // path 000, 001, 101, 111
-  cube->Interp3dTetra(&out, zxy);
-  EXPECT_NEAR(out, 0.5 * 0.2 - 0.5 * 0.1, 1e-6);
-  float zyx[3] = {0.1f, 0.2f, 0.6f};  // path 000, 001, 011, 111
-  cube->Interp3dTetra(&out, zyx);
-  EXPECT_NEAR(out, 1.0 * 0.2 - 1.0 * 0.1, 1e-6);
-
-  // Every ordering, in cells away from the origin: the tetrahedron containing the point is the
-  // one whose path steps along the inputs in decreasing order of their fractions.
-  const std::vector<unsigned char> grid = {3, 4, 5};
-  auto clut = MakeClut(2, grid);
-  clut->SetClipFunc(NoClip);
-  Values values(7);
-  for (uint32_t i = 0; i < clut->NumSamples(); ++i) clut->GetData()[i] = values.Next();
-  ASSERT_TRUE(clut->Begin());
-  const float points[][3] = {{0.7f, 0.4f, 0.1f},  {0.7f, 0.1f, 0.4f}, {0.4f, 0.7f, 0.1f}, {0.1f, 0.7f, 0.4f},
-                             {0.4f, 0.1f, 0.7f},  {0.1f, 0.4f, 0.7f}, {0.6f, 0.6f, 0.2f}, {0.95f, 0.3f, 0.8f},
-                             {1.0f, 0.55f, 0.9f}, {0.3f, 1.0f, 1.0f}};
-  for (const auto& p : points) {
-    int cell[3];
-    double f[3];
-    for (int i = 0; i < 3; ++i) CellOf(p[i], grid[i], &cell[i], &f[i]);
-    int order[3] = {0, 1, 2};
-    std::stable_sort(order, order + 3, [&](int a, int b) { return f[a] > f[b]; });
-    const size_t strides[3] = {4 * 5 * 2, 5 * 2, 2};
-    float out2[2];
-    clut->Interp3dTetra(out2, p);
-    for (int c = 0; c < 2; ++c) {
-      size_t at = cell[0] * strides[0] + cell[1] * strides[1] + cell[2] * strides[2] + c;
-      double previous = clut->GetData()[at], expected = previous;
-      for (int step : order) {
-        at += strides[step];
-        expected += (clut->GetData()[at] - previous) * f[step];
-        previous = clut->GetData()[at];
-      }
-      EXPECT_NEAR(out2[c], expected, 1e-6) << p[0] << " " << p[1] << " " << p[2] << " channel " << c;
-    }
-  }
-}
-
-TEST(ClutInterp3d, TrilinearAndTetrahedralAgreeOnLinearSamplesAndAtGridPoints) {
-  const std::vector<unsigned char> grid = {3, 4, 5};
-  auto linear = MakeClut(2, grid);
-  float* s = linear->GetData();
-  for (int a = 0; a < 3; ++a)
-    for (int b = 0; b < 4; ++b)
-      for (int c = 0; c < 5; ++c, s += 2) {
-        s[0] = 0.1f + 0.3f * a / 2 + 0.2f * b / 3 + 0.35f * c / 4;
-        s[1] = 0.9f - 0.25f * a / 2 + 0.05f * b / 3 - 0.3f * c / 4;
-      }
-  ASSERT_TRUE(linear->Begin());
-  for (int i = 0; i <= 8; ++i)
-    for (int j = 0; j <= 8; ++j)
-      for (int k = 0; k <= 8; ++k) {
-        float in[3] = {i / 8.0f, j / 8.0f, k / 8.0f}, tri[2], tetra[2];
-        linear->Interp3d(tri, in);
-        linear->Interp3dTetra(tetra, in);
-        double expected[2] = {0.1 + 0.3 * in[0] + 0.2 * in[1] + 0.35 * in[2],
-                              0.9 - 0.25 * in[0] + 0.05 * in[1] - 0.3 * in[2]};
-        for (int c = 0; c < 2; ++c) {
-          EXPECT_NEAR(tri[c], expected[c], 2e-6) << in[0] << " " << in[1] << " " << in[2];
-          EXPECT_NEAR(tetra[c], expected[c], 2e-6) << in[0] << " " << in[1] << " " << in[2];
-        }
-      }
-
-  auto random = MakeClut(1, grid);
-  Values values(3);
-  for (uint32_t i = 0; i < random->NumSamples(); ++i) random->GetData()[i] = values.Next();
-  ASSERT_TRUE(random->Begin());
-  for (int a = 0; a < 3; ++a)
-    for (int b = 0; b < 4; ++b)
-      for (int c = 0; c < 5; ++c) {
-        float in[3] = {a / 2.0f, b / 3.0f, c / 4.0f}, tri, tetra;
-        random->Interp3d(&tri, in);
-        random->Interp3dTetra(&tetra, in);
-        float sample = random->GetData()[a * 20 + b * 5 + c];
-        EXPECT_FLOAT_EQ(tri, sample);
-        EXPECT_FLOAT_EQ(tetra, sample);
-      }
-}
-
-TEST(ClutInterp, InputOneOnA17PointAxisGivesTheLastGridSample) {
-  auto axis = MakeClut(1, {17});
-  for (int i = 0; i < 17; ++i) axis->GetData()[i] = static_cast<float>(i * i) / 256.0f;
-  ASSERT_TRUE(axis->Begin());
-  float one = 1.0f, below = 15.0f / 16.0f, out;
-  axis->InterpND(&out, &one);
-  EXPECT_EQ(out, 1.0f);
-  axis->InterpND(&out, &below);
-  EXPECT_FLOAT_EQ(out, 225.0f / 256.0f);
-
-  auto cube = MakeClut(3, {17, 17, 17});
-  Values values(11);
-  for (uint32_t i = 0; i < cube->NumSamples(); ++i) cube->GetData()[i] = values.Next();
-  ASSERT_TRUE(cube->Begin());
-  const float* last = cube->GetData() + cube->NumSamples() - 3;
-  float ones[3] = {1, 1, 1}, tri[3], tetra[3];
-  cube->Interp3d(tri, ones);
-  cube->Interp3dTetra(tetra, ones);
-  for (int c = 0; c < 3; ++c) {
-    EXPECT_EQ(tri[c], last[c]);
-    EXPECT_FLOAT_EQ(tetra[c], last[c]);
-  }
-}
-
-TEST(ClutInterp, MultilinearMatchesAnIndependentReference) {
-  struct Case {
-    int outputs;
-    std::vector<unsigned char> grid;
-    double tolerance;
-  } cases[] = {
-      {2, {5}, 1e-6},
-      {3, {3, 4}, 1e-6},
-      {2, {3, 2, 4, 2}, 2e-6},
-      {1, {2, 3, 2, 2, 3}, 2e-6},
-      {2, {2, 2, 3, 2, 2, 2}, 2e-6},
-      {1, {2, 3, 2, 2, 2, 2, 2}, 2e-6},
-      {1, std::vector<unsigned char>(16, 2), 1e-4},
-  };
-  for (const Case& t : cases) {
-    SCOPED_TRACE(t.grid.size());
-    auto clut = MakeClut(t.outputs, t.grid);
-    Values values(static_cast<uint32_t>(t.grid.size()));
-    for (uint32_t i = 0; i < clut->NumSamples(); ++i) clut->GetData()[i] = values.Next();
-    ASSERT_TRUE(clut->Begin());
-    const size_t n = t.grid.size();
-    std::vector<std::vector<float>> points = {std::vector<float>(n, 0.0f), std::vector<float>(n, 1.0f)};
-    for (int p = 0; p < 6; ++p) {
-      std::vector<float> point(n);
-      for (size_t i = 0; i < n; ++i) point[i] = (p == 5 && i % 2 == 0) ? 1.0f : values.Next();
-      points.push_back(point);
-    }
-    for (const auto& point : points) {
-      float out[3];
-      Interpolate(*clut, out, point.data());
-      for (int c = 0; c < t.outputs; ++c)
-        EXPECT_NEAR(out[c], Multilinear(*clut, t.grid, t.outputs, point.data(), c), t.tolerance);
-    }
-  }
-}
-
-TEST(ClutInterp, AnAxisOfOneGridPointStaysOnIt) {
-  auto flat = MakeClut(1, {1, 3});
-  const float samples[] = {0.2f, 0.6f, 1.0f};
-  std::copy(samples, samples + 3, flat->GetData());
-  ASSERT_TRUE(flat->Begin());
-  struct Case {
-    float a, b, expected;
-  } cases[] = {{0.7f, 0.5f, 0.6f}, {1.0f, 1.0f, 1.0f}, {0.0f, 0.25f, 0.4f}};
-  for (const Case& c : cases) {
-    float in[2] = {c.a, c.b}, out;
-    flat->InterpND(&out, in);
-    EXPECT_NEAR(out, c.expected, 1e-6);
-  }
-
-  auto slab = MakeClut(1, {2, 1, 2});
-  const float corners[] = {0.0f, 0.2f, 0.4f, 0.6f};
-  std::copy(corners, corners + 4, slab->GetData());
-  ASSERT_TRUE(slab->Begin());
-  float in[3] = {1.0f, 1.0f, 1.0f}, tri, tetra;
-  slab->Interp3d(&tri, in);
-  slab->Interp3dTetra(&tetra, in);
-  EXPECT_FLOAT_EQ(tri, 0.6f);
-  EXPECT_FLOAT_EQ(tetra, 0.6f);
-}
-
-TEST(ClutInterp, NoSampleIsReadBeforeBeginOrForAnotherInputCount) {
-  auto clut = MakeClut(2, {2, 2, 2});
-  std::fill(clut->GetData(), clut->GetData() + clut->NumSamples(), 0.5f);
-  float in[16] = {0.5f, 0.5f, 0.5f}, out[2] = {9, 9};
-  clut->Interp3d(out, in);  // before Begin
-  EXPECT_EQ(out[0], 0.0f);
-  EXPECT_EQ(out[1], 0.0f);
-  ASSERT_TRUE(clut->Begin());
-  clut->Interp3d(out, in);
-  EXPECT_FLOAT_EQ(out[0], 0.5f);
-  out[0] = out[1] = 9;
-  clut->Interp6d(out, in);
-  EXPECT_EQ(out[0], 0.0f);
-  out[0] = out[1] = 9;
-  clut->InterpND(out, in);
-  EXPECT_EQ(out[0], 0.0f);
-
-  unsigned char empty[16] = {2, 0, 2};  // no grid points on input 1: nothing to interpolate
-  ASSERT_TRUE(clut->Init(empty));
-  EXPECT_EQ(clut->NumSamples(), 0u);
-  EXPECT_FALSE(clut->Begin());
-}
-
 TEST(ClutLayout, StridesSamplesAndStoredSizes) {
   auto clut = MakeClut(3, {3, 5});
   EXPECT_EQ(clut->GetStride(0), 15u);
@@ -346,13 +58,6 @@ TEST(ClutLayout, StridesSamplesAndStoredSizes) {
   EXPECT_EQ(clut->NumSamples(), 45u);
   EXPECT_EQ(clut->GridPoint(1), 5);
   EXPECT_EQ(clut->GridPoint(2), 0);
-
-  // The samples of grid point (1, 1) start at element 15 + 3.
-  for (int c = 0; c < 3; ++c) clut->GetData()[18 + c] = 0.25f * (c + 1);
-  ASSERT_TRUE(clut->Begin());
-  float in[2] = {0.5f, 0.25f}, out[3];
-  clut->InterpND(out, in);
-  for (int c = 0; c < 3; ++c) EXPECT_FLOAT_EQ(out[c], 0.25f * (c + 1));
 
   EXPECT_EQ(WrittenData(*clut, 1).size(), 45u);
   EXPECT_EQ(WrittenData(*clut, 2).size(), 90u);
@@ -554,33 +259,28 @@ TEST(ClutInit, RefusesImpossibleTablesAndLeavesThemEmpty) {
   EXPECT_EQ(clut.GetData(), nullptr);
   EXPECT_EQ(clut.NumPoints(), 0u);
   EXPECT_EQ(clut.GridPoint(0), 0);
-  EXPECT_FALSE(clut.Begin());
 
   CPxlCLUT none(0, 3);
   EXPECT_FALSE(none.Init(2));
 }
 
-TEST(ClutCopy, CopiesTheTableAndClipButNotReservedBytesOrState) {
+TEST(ClutCopy, CopiesTheTableButNotReservedBytes) {
   Bytes bytes = Header({2, 2, 2}, 1, {7, 8, 9});
   for (int k = 0; k < 8; ++k) bytes.push_back(static_cast<unsigned char>(k * 10));
   CPxlCLUT original(3, 1);
   ASSERT_TRUE(ReadStructure(original, bytes, static_cast<unsigned>(bytes.size())));
   for (int k = 0; k < 8; ++k) original.GetData()[k] = static_cast<float>(k);
-  original.SetClipFunc(NoClip);
-  ASSERT_TRUE(original.Begin());
 
   CPxlCLUT copy(original);
   CPxlCLUT assigned(2, 4);
   ASSERT_TRUE(assigned.Init(3));
   assigned = original;
   for (CPxlCLUT* c : {&copy, &assigned}) {
-    float centre[3] = {0.5f, 0.5f, 0.5f}, out = 9;
-    c->Interp3d(&out, centre);
-    EXPECT_EQ(out, 0.0f);  // no interpolation state until its own Begin
-    ASSERT_TRUE(c->Begin());
-    c->Interp3d(&out, centre);
-    EXPECT_FLOAT_EQ(out, 3.5f);  // samples and the clip came along
-    c->GetData()[0] = 0.25f;     // a copy of its own
+    EXPECT_EQ(c->GetInputChannels(), 3);
+    EXPECT_EQ(c->NumSamples(), 8u);
+    EXPECT_EQ(c->GetStride(0), 4u);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(c->GetData()[k], static_cast<float>(k));  // the samples came along
+    c->GetData()[0] = 0.25f;  // a copy of its own
     EXPECT_EQ(c->GetPrecision(), 1);
     Bytes written = Written(*c);
     ASSERT_EQ(written.size(), bytes.size());
