@@ -256,7 +256,8 @@ TEST(Chain, NamedColoursByIndex) {
     double value;
     int colour;  // -1: outside the list
   };
-  // Rounded to the nearest number; outside the list every coordinate is the value of code 0.
+  // Rounded to the nearest number; outside the list every coordinate is the value of code 0,
+  // which is also what Little CMS gives there.
   const Index indexes[] = {{0, 0}, {0.49, 0}, {-0.49, 0}, {0.5, 1}, {1.4, 1}, {2.49, 2},
                            {2.5, -1}, {3, -1}, {-0.6, -1}, {1e12, -1}, {-1e12, -1}, {nan, -1}};
   const TwinProfile lab = LcmsLab4();
