@@ -37,6 +37,12 @@ bool Fail(icBuildFailure& failure, icBuildFailure::Kind kind, std::string reason
 
 std::string Position(size_t i) { return "profile " + std::to_string(i + 1); }
 
+// A failure of one profile's step, told with its place in the chain. Always false.
+bool InProfile(icBuildFailure& failure, size_t i) {
+  failure.finding.reason = Position(i) + ": " + failure.finding.reason;
+  return false;
+}
+
 bool IsMapping(icProfileClassSignature cls) { return cls == kLinkClass || cls == kAbstractClass; }
 
 // The spaces meet when they are equal or both a PCS (the connection converts).
@@ -99,7 +105,7 @@ class ChainPlanner {
     if (header.deviceClass == kNamedClass) {
       if (i != 0)
         return Fail(m_failure, icBuildFailure::kValue, Position(i) + " is a named-colour profile after the first");
-      return AddNamed(profile, last);
+      return AddNamed(i, last);
     }
     if (IsMapping(header.deviceClass)) return AddStep(i, icDirection::kInput, false);
     if (i == 0) return AddStep(i, icDirection::kInput, true);
@@ -122,9 +128,10 @@ class ChainPlanner {
                 Position(i) + " takes " + icSigText(expected) + " where the chain gives " + icSigText(current));
   }
 
-  bool AddNamed(const CPxlProfile& profile, bool alone) {
+  bool AddNamed(size_t i, bool alone) {
+    const CPxlProfile& profile = *m_profiles[i];
     icNamedColourStep step;
-    if (!icCompileNamedColourStep(profile, alone, step, m_failure)) return false;
+    if (!icCompileNamedColourStep(profile, alone, step, m_failure)) return InProfile(m_failure, i);
     Segment segment;
     segment.profile = &profile;
     segment.pipeline.Append(step.stage);
@@ -139,7 +146,7 @@ class ChainPlanner {
   bool AddStep(size_t i, icDirection direction, bool device) {
     const CPxlProfile& profile = *m_profiles[i];
     icProfileStep step;
-    if (!icCompileProfileStep(profile, direction, m_intent, step, m_failure)) return false;
+    if (!icCompileProfileStep(profile, direction, m_intent, step, m_failure)) return InProfile(m_failure, i);
     Segment segment;
     segment.profile = &profile;
     segment.device = device;

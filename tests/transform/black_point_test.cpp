@@ -23,7 +23,8 @@ constexpr double kTolerance = 0.01;
 
 // Where the tables themselves are evaluated differently, the black found from them differs
 // by up to this much: ghostscript/ps_cmyk.icc with the relative intent, whose XYZ-input
-// tables differ near black (the comparison of transforms names that class).
+// tables Little CMS evaluates through 16-bit values, a step of 0.028 L near black (the
+// comparison of transforms names that class).
 constexpr double kTablesTolerance = 0.05;
 bool TablesDiffer(const std::string& what) { return what.find("ps_cmyk.icc intent 1") != std::string::npos; }
 

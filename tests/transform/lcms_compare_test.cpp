@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "core/colour.h"
+#include "transform/connection.h"
 #include "transform/peer_support.h"
+#include "transform/tag_compile.h"
 #include "transform/transform.h"
 
 namespace tonix_test {
@@ -54,6 +56,8 @@ bool Among(const std::vector<std::string>& names, const std::string& name) {
   return names.empty() || std::find(names.begin(), names.end(), name) != names.end();
 }
 
+constexpr const char* kXyzTables = "XYZ-input tables near black";
+
 const std::vector<DifferenceClass>& Classes() {
   static const std::vector<DifferenceClass> classes = {
       {"absolute intent, 'chad' undone",
@@ -69,9 +73,11 @@ const std::vector<DifferenceClass>& Classes() {
        "library reads version 4 profiles in version 4's encoding",
        {},
        [](const Case& c) { return cmsGetDeviceClass(c.handle) == cmsSigNamedColorClass && Version4(c.handle); }},
-      {"XYZ-input tables near black",
-       "PCS-to-device tables whose input is XYZ, at dark colours; the cause is not established yet (suspected: "
-       "Little CMS's clipping of the XYZ entering the table)",
+      {kXyzTables,
+       "Little CMS rounds the values entering and leaving each stage of a lut8/lut16 table (its curves and its "
+       "CLUT) to 16 bits, where this library evaluates them in double precision; the tag pipelines agree exactly "
+       "once every such stage is rounded so. Harmless for Lab input (a step is 0.0015 L), but XYZ input is "
+       "u1.15, a step of 1/32768 in Y, which is 0.028 L near black, and these PCS-to-device tables are steep there",
        {"ghostscript/ps_cmyk.icc", "ghostscript/gray_to_k.icc", "icc/LCMSXYZI.ICM"},
        [](const Case& c) { return IsFrom(c); }},
       {"out-of-gamut Lab through inverse parametric curves",
@@ -322,6 +328,53 @@ TEST(LcmsCompare, TransformsAgreeOrDifferByANamedClass) {
     std::cout << "[ figures  ] " << name << ": " << tally.cases << " cases, largest median " << tally.worstMedian
               << ", largest difference " << tally.max << "\n";
   }
+}
+
+// The class of XYZ-input tables is what its reason says: each profile's 'B2A0' as this library
+// compiles it, with the values entering and leaving every curve and CLUT stage rounded to 16
+// bits, is Little CMS's evaluation of the tag near black (Y up to 0.02, L 18), where the
+// class's differences are.
+TEST(LcmsCompare, XyzTablesDifferOnlyByLittleCmsRounding) {
+  const DifferenceClass& xyzClass =
+      *std::find_if(Classes().begin(), Classes().end(), [](const DifferenceClass& k) { return k.name == kXyzTables; });
+  auto round16 = [](double v) { return std::nearbyint(std::min(1.0, std::max(0.0, v)) * 65535.0) / 65535.0; };
+  int compared = 0;
+  for (const TwinProfile& twin : TwinCorpus()) {
+    if (!Among(xyzClass.profiles, ShortName(twin.name))) continue;
+    const icTagSignature sig = icSigBToA0Tag;
+    const CPxlTag* tag = icFindTag(*twin.ours, sig);
+    auto* theirs = static_cast<cmsPipeline*>(cmsReadTag(twin.theirs.handle, cmsSigBToA0Tag));
+    CPxlPipeline ours;
+    icBuildFailure failure;
+    ASSERT_TRUE(tag && theirs && icCompileTag(*tag, sig, ours, failure)) << twin.name;
+    double exact = 0.0, rounded = 0.0;
+    for (int step = 0; step <= 200; ++step) {
+      const double y = 0.0001 * step, tint = 0.02 * (step % 5);
+      const double xyz[3] = {y * icD50[0] * (1 + tint), y, y * icD50[2] * (1 - 2 * tint)};
+      double value[icMaxStageChannels], next[icMaxStageChannels], direct[icMaxStageChannels];
+      float in[3], peer[icMaxStageChannels];
+      for (int c = 0; c < 3; ++c) in[c] = static_cast<float>(value[c] = xyz[c] * 32768.0 / 65535.0);
+      cmsPipelineEvalFloat(in, peer, theirs);
+      ours.Eval(value, direct);
+      int channels = 3;
+      for (const icStagePtr& stage : ours.Stages()) {
+        const bool table = std::string(stage->Kind()) != "matrix";
+        for (int c = 0; c < channels && table; ++c) value[c] = round16(value[c]);
+        stage->Eval(value, next);
+        channels = stage->Outputs();
+        for (int c = 0; c < channels; ++c) value[c] = table ? round16(next[c]) : next[c];
+      }
+      for (int c = 0; c < ours.Outputs(); ++c) {
+        exact = std::max(exact, std::fabs(direct[c] - peer[c]));
+        rounded = std::max(rounded, std::fabs(value[c] - peer[c]));
+      }
+    }
+    ++compared;
+    EXPECT_LE(rounded, 1e-6) << twin.name;
+    std::cout << "[ figures  ] " << ShortName(twin.name) << ": largest difference " << exact << " in double precision, "
+              << rounded << " rounded as Little CMS rounds\n";
+  }
+  if (compared == 0) GTEST_SKIP() << "none of the class's profiles installed";
 }
 
 }  // namespace
