@@ -25,9 +25,6 @@
 namespace tonix_api {
 namespace {
 
-constexpr icProfileClassSignature kDisplayClass = icSig('m', 'n', 't', 'r');
-constexpr icProfileClassSignature kAbstractClass = icSig('a', 'b', 's', 't');
-constexpr icColorSpaceSignature kRgbSpace = icSig('R', 'G', 'B', ' ');
 constexpr icUInt32Number kVersion4 = 0x04300000;
 constexpr icUInt32Number kVersion2 = 0x02100000;
 constexpr const char* kCopyright = "No copyright, use freely";
@@ -152,7 +149,7 @@ std::unique_ptr<CPxlProfile> NewProfile(icUInt32Number version, icProfileClassSi
 // adaptation, the colorant tags the adapted primaries, the TRC tags one shared curve.
 std::unique_ptr<CPxlProfile> MakeDisplay(const Builtin& builtin) {
   const Display& display = *builtin.display;
-  std::unique_ptr<CPxlProfile> profile = NewProfile(kVersion4, kDisplayClass, kRgbSpace, icSigXYZData, builtin);
+  std::unique_ptr<CPxlProfile> profile = NewProfile(kVersion4, icSigDisplayClass, icSigRgbData, icSigXYZData, builtin);
   double white[3];
   XyzOf(kD65xy, white);
   // The primaries as columns, each scaled so that the three add up to the white.
@@ -222,7 +219,7 @@ std::unique_ptr<CPxlProfile> MakeIdentity(const Builtin& builtin) {
   const bool version4 = builtin.identity != Identity::kLabV2;
   const icColorSpaceSignature space = builtin.identity == Identity::kXyz ? icSigXYZData : icSigLabData;
   std::unique_ptr<CPxlProfile> profile =
-      NewProfile(version4 ? kVersion4 : kVersion2, kAbstractClass, space, space, builtin);
+      NewProfile(version4 ? kVersion4 : kVersion2, icSigAbstractClass, space, space, builtin);
   if (version4) {
     Attach(*profile, {icSigAToB0Tag}, IdentityCurvesLut<CPxlTagLutAtoB>());
     Attach(*profile, {icSigBToA0Tag}, IdentityCurvesLut<CPxlTagLutBtoA>());

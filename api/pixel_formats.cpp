@@ -66,9 +66,9 @@ struct SpaceRow {
   int channels;
 };
 const SpaceRow kSpaces[] = {
-    {"gray", icSig('G', 'R', 'A', 'Y'), 1},
-    {"RGB", icSig('R', 'G', 'B', ' '), 3},
-    {"CMYK", icSig('C', 'M', 'Y', 'K'), 4},
+    {"gray", icSigGrayData, 1},
+    {"RGB", icSigRgbData, 3},
+    {"CMYK", icSigCmykData, 4},
     {"Lab", icSigLabData, 3},
     {"XYZ", icSigXYZData, 3},
     {"device", 0, 0},

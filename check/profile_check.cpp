@@ -19,22 +19,15 @@
 
 namespace {
 
-constexpr icProfileClassSignature kInputClass = icSig('s', 'c', 'n', 'r');
-constexpr icProfileClassSignature kDisplayClass = icSig('m', 'n', 't', 'r');
-constexpr icProfileClassSignature kOutputClass = icSig('p', 'r', 't', 'r');
-constexpr icProfileClassSignature kLinkClass = icSig('l', 'i', 'n', 'k');
-constexpr icProfileClassSignature kSpaceClass = icSig('s', 'p', 'a', 'c');
-constexpr icProfileClassSignature kAbstractClass = icSig('a', 'b', 's', 't');
-constexpr icProfileClassSignature kNamedClass = icSig('n', 'm', 'c', 'l');
 
 struct ClassRow {
   icProfileClassSignature sig;
   const char* name;
 };
-constexpr ClassRow kClasses[] = {{kInputClass, "input"},        {kDisplayClass, "display"},
-                                 {kOutputClass, "output"},      {kLinkClass, "device link"},
-                                 {kSpaceClass, "colour space"}, {kAbstractClass, "abstract"},
-                                 {kNamedClass, "named colour"}};
+constexpr ClassRow kClasses[] = {{icSigInputClass, "input"},        {icSigDisplayClass, "display"},
+                                 {icSigOutputClass, "output"},      {icSigLinkClass, "device link"},
+                                 {icSigColorSpaceClass, "colour space"}, {icSigAbstractClass, "abstract"},
+                                 {icSigNamedColorClass, "named colour"}};
 
 // The name of a profile class, or null for a signature that is not one.
 const char* ClassName(icProfileClassSignature sig) {
@@ -146,11 +139,11 @@ bool CheckHeader(const unsigned char* d, size_t length, icReport& out) {
   }
   if (icColorSpaceChannels(space) == 0) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader, "colour space " + icSigText(space) + " is not a colour space");
-  } else if (profileClass == kAbstractClass && !IsPcs(space)) {
+  } else if (profileClass == icSigAbstractClass && !IsPcs(space)) {
     icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                  "an abstract profile maps PCS values, but its colour space is " + icSigText(space));
   }
-  if (profileClass == kLinkClass) {
+  if (profileClass == icSigLinkClass) {
     if (icColorSpaceChannels(pcs) == 0) {
       icAddFinding(out, icSeverity::kError, icPlace::kHeader,
                    "the output colour space (PCS field) " + icSigText(pcs) + " is not a colour space");
@@ -364,21 +357,21 @@ std::vector<const Model*> Models(icProfileClassSignature profileClass, icColorSp
   const int channels = icColorSpaceChannels(space);
   const bool gray = channels == 1, three = channels == 3;
   switch (profileClass) {
-    case kInputClass:
+    case icSigInputClass:
       if (gray) return {&kGrayModel, &kInputLutModel};
       if (three) return {&kMatrixModel, &kInputLutModel};
       return {&kInputLutModel};
-    case kDisplayClass:
+    case icSigDisplayClass:
       if (gray) return {&kGrayModel, &kTwoWayLutModel};
       if (three) return {&kMatrixModel, &kTwoWayLutModel};
       return {&kTwoWayLutModel};
-    case kOutputClass:
+    case icSigOutputClass:
       if (gray) return {&kGrayModel, &kOutputLutModel};
       return {&kOutputLutModel};
-    case kSpaceClass:
+    case icSigColorSpaceClass:
       return {&kTwoWayLutModel};
-    case kLinkClass:
-    case kAbstractClass:
+    case icSigLinkClass:
+    case icSigAbstractClass:
       return {&kInputLutModel};
     default:
       return {};
@@ -399,9 +392,9 @@ void CheckRequiredTags(const CPxlProfile& profile, icReport& out) {
   };
   need(icSigProfileDescriptionTag);
   need(icSigCopyrightTag);
-  if (h.deviceClass != kLinkClass) need(icSigMediaWhitePointTag);
-  if (h.deviceClass == kLinkClass) need(icSigProfileSequenceDescTag);
-  if (h.deviceClass == kNamedClass) need(icSigNamedColor2Tag);
+  if (h.deviceClass != icSigLinkClass) need(icSigMediaWhitePointTag);
+  if (h.deviceClass == icSigLinkClass) need(icSigProfileSequenceDescTag);
+  if (h.deviceClass == icSigNamedColorClass) need(icSigNamedColor2Tag);
 
   // The model: the one the profile follows most closely is the one whose tags are missing.
   // (Without a known colour space there is no telling which model applies.)
@@ -425,15 +418,15 @@ void CheckRequiredTags(const CPxlProfile& profile, icReport& out) {
 
   if (Major(h.version) < 4) return;
   // Version 4 profiles of unnamed colorants name them.
-  if ((h.deviceClass == kOutputClass || h.deviceClass == kLinkClass) && IsColorantSpace(h.colorSpace)) {
+  if ((h.deviceClass == icSigOutputClass || h.deviceClass == icSigLinkClass) && IsColorantSpace(h.colorSpace)) {
     need(icSigColorantTableTag);
   }
-  if (h.deviceClass == kLinkClass && IsColorantSpace(h.pcs)) need(icSigColorantTableOutTag);
+  if (h.deviceClass == icSigLinkClass && IsColorantSpace(h.pcs)) need(icSigColorantTableOutTag);
   // A media white of another chromaticity than D50 says the data were measured under another
   // white: the adaptation to D50 must come with them.
   Xyz white{};
   double wx = 0, wy = 0, dx = 0, dy = 0;
-  if (h.deviceClass != kLinkClass && !Has(profile, icSigChromaticAdaptationTag) &&
+  if (h.deviceClass != icSigLinkClass && !Has(profile, icSigChromaticAdaptationTag) &&
       FindXyz(profile, icSigMediaWhitePointTag, white) && Chromaticity(white, wx, wy) &&
       Chromaticity(Xyz{{kD50[0], kD50[1], kD50[2]}}, dx, dy) &&
       (std::fabs(wx - dx) > kChromaticityTolerance || std::fabs(wy - dy) > kChromaticityTolerance)) {
@@ -503,13 +496,13 @@ void CheckRelations(const CPxlProfile& profile, icReport& headerOut, Add&& add) 
     }
     // The matrix/TRC model computes XYZ; a Lab PCS leaves it without a meaning.
     const bool matrixOnly = !Has(profile, icSigAToB0Tag) && Has(profile, icSigRedTRCTag);
-    if (matrixOnly && (h.deviceClass == kInputClass || h.deviceClass == kDisplayClass) && h.pcs == icSigLabData) {
+    if (matrixOnly && (h.deviceClass == icSigInputClass || h.deviceClass == icSigDisplayClass) && h.pcs == icSigLabData) {
       icAddFinding(headerOut, icSeverity::kError, icPlace::kHeader,
                    "the PCS is 'Lab ', but the profile follows the matrix/TRC model, which gives 'XYZ '");
     }
   }
 
-  if (hasWhite && h.deviceClass == kDisplayClass && !Near(white, illuminant, kXyzTolerance)) {
+  if (hasWhite && h.deviceClass == icSigDisplayClass && !Near(white, illuminant, kXyzTolerance)) {
     if (Major(h.version) >= 4) {
       add(icSigMediaWhitePointTag, icSeverity::kError,
           "a version 4 display profile's media white must be the PCS illuminant (D50), not " + XyzText(white));

@@ -34,6 +34,19 @@ constexpr icSignature icSig(char a, char b, char c, char d) {
 constexpr icSignature icMagicNumber = icSig('a', 'c', 's', 'p');
 constexpr icSignature icSigLabData = icSig('L', 'a', 'b', ' ');
 constexpr icSignature icSigXYZData = icSig('X', 'Y', 'Z', ' ');
+constexpr icSignature icSigRgbData = icSig('R', 'G', 'B', ' ');
+constexpr icSignature icSigGrayData = icSig('G', 'R', 'A', 'Y');
+constexpr icSignature icSigCmykData = icSig('C', 'M', 'Y', 'K');
+constexpr icSignature icSigCmyData = icSig('C', 'M', 'Y', ' ');
+
+// Profile classes.
+constexpr icSignature icSigInputClass = icSig('s', 'c', 'n', 'r');
+constexpr icSignature icSigDisplayClass = icSig('m', 'n', 't', 'r');
+constexpr icSignature icSigOutputClass = icSig('p', 'r', 't', 'r');
+constexpr icSignature icSigLinkClass = icSig('l', 'i', 'n', 'k');
+constexpr icSignature icSigColorSpaceClass = icSig('s', 'p', 'a', 'c');
+constexpr icSignature icSigAbstractClass = icSig('a', 'b', 's', 't');
+constexpr icSignature icSigNamedColorClass = icSig('n', 'm', 'c', 'l');
 constexpr icSignature icSigUnknownType = icSig('?', '?', '?', '?');
 
 // Date and time of day as the format stores them (a header field, dateTimeType).

@@ -15,14 +15,6 @@ const double icPerceptualBlack[3] = {0.00336, 0.0034731, 0.00287};
 
 namespace {
 
-constexpr icProfileClassSignature kOutputClass = icSig('p', 'r', 't', 'r');
-constexpr icProfileClassSignature kLinkClass = icSig('l', 'i', 'n', 'k');
-constexpr icProfileClassSignature kAbstractClass = icSig('a', 'b', 's', 't');
-constexpr icProfileClassSignature kNamedClass = icSig('n', 'm', 'c', 'l');
-constexpr icColorSpaceSignature kRgb = icSig('R', 'G', 'B', ' ');
-constexpr icColorSpaceSignature kGray = icSig('G', 'R', 'A', 'Y');
-constexpr icColorSpaceSignature kCmyk = icSig('C', 'M', 'Y', 'K');
-constexpr icColorSpaceSignature kCmy = icSig('C', 'M', 'Y', ' ');
 
 // The lightness a darkest colour may have; above it the profile is taken to be wrong there.
 constexpr double kMaxBlackL = 50.0;
@@ -33,7 +25,7 @@ void Zero(double black[3]) { black[0] = black[1] = black[2] = 0.0; }
 
 bool HasNoBlack(const CPxlProfile& profile, int intent) {
   icProfileClassSignature cls = profile.m_Header.deviceClass;
-  return cls == kLinkClass || cls == kAbstractClass || cls == kNamedClass || intent < icIntentPerceptual ||
+  return cls == icSigLinkClass || cls == icSigAbstractClass || cls == icSigNamedColorClass || intent < icIntentPerceptual ||
          intent > icIntentSaturation;
 }
 
@@ -46,9 +38,9 @@ bool HasTag(const CPxlProfile& profile, icTagSignature sig) { return icFindTag(p
 // The matrix/TRC model of RGB or the gray TRC is there (whether or not tables are too).
 bool IsMatrixShaper(const CPxlProfile& profile) {
   switch (profile.m_Header.colorSpace) {
-    case kGray:
+    case icSigGrayData:
       return HasTag(profile, icSigGrayTRCTag);
-    case kRgb:
+    case icSigRgbData:
       for (icTagSignature sig : {icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag, icSigRedTRCTag,
                                  icSigGreenTRCTag, icSigBlueTRCTag}) {
         if (!HasTag(profile, sig)) return false;
@@ -125,8 +117,8 @@ bool DarkestColour(const CPxlProfile& profile, int intent, double black[3]) {
   if (!icCompileProfileStep(profile, icDirection::kInput, intent, step, failure)) return false;
   if (!icIsPcs(step.pcs) || step.pipeline.Outputs() != 3) return false;
   const icColorSpaceSignature space = profile.m_Header.colorSpace;
-  if (space != kGray && space != kRgb && space != kCmyk && space != kCmy && space != icSigLabData) return false;
-  const double darkest = (space == kCmyk || space == kCmy) ? 1.0 : 0.0;
+  if (space != icSigGrayData && space != icSigRgbData && space != icSigCmykData && space != icSigCmyData && space != icSigLabData) return false;
+  const double darkest = (space == icSigCmykData || space == icSigCmyData) ? 1.0 : 0.0;
   double values[icMaxStageChannels] = {};
   std::fill(values, values + step.pipeline.Inputs(), darkest);
   step.pipeline.Eval(values, values);
@@ -162,8 +154,8 @@ bool Version4PerceptualBlack(const CPxlProfile& profile, double black[3]) {
 bool FindSourceBlack(const CPxlProfile& profile, int intent, double black[3]) {
   if (HasNoBlack(profile, intent)) return false;
   if (IsVersion4(profile) && IsPerceptualOrSaturation(intent)) return Version4PerceptualBlack(profile, black);
-  if (intent == icIntentRelative && profile.m_Header.deviceClass == kOutputClass &&
-      profile.m_Header.colorSpace == kCmyk) {
+  if (intent == icIntentRelative && profile.m_Header.deviceClass == icSigOutputClass &&
+      profile.m_Header.colorSpace == icSigCmykData) {
     return PerceptualTablesBlack(profile, black);
   }
   return DarkestColour(profile, intent, black);
@@ -207,7 +199,7 @@ bool FindDestinationBlack(const CPxlProfile& profile, int intent, double black[3
   if (HasNoBlack(profile, intent)) return false;
   if (IsVersion4(profile) && IsPerceptualOrSaturation(intent)) return Version4PerceptualBlack(profile, black);
   const icColorSpaceSignature space = profile.m_Header.colorSpace;
-  if (!HasTables(profile, icDirection::kOutput, intent) || (space != kGray && space != kRgb && space != kCmyk)) {
+  if (!HasTables(profile, icDirection::kOutput, intent) || (space != icSigGrayData && space != icSigRgbData && space != icSigCmykData)) {
     return FindSourceBlack(profile, intent, black);
   }
   double initial[3] = {0.0, 0.0, 0.0};  // Lab

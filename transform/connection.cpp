@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr icProfileClassSignature kDisplayClass = icSig('m', 'n', 't', 'r');
 
 // The first entry of an XYZ tag under `sig`, false when there is none.
 bool ReadXyz(const CPxlProfile& profile, icTagSignature sig, double xyz[3]) {
@@ -50,7 +49,7 @@ const CPxlTag* icFindTag(const CPxlProfile& profile, icTagSignature sig) {
 void icMediaWhite(const CPxlProfile& profile, double white[3]) {
   for (int c = 0; c < 3; ++c) white[c] = icD50[c];
   const icProfileHeader& header = profile.m_Header;
-  if ((header.version >> 24) < 4 && header.deviceClass == kDisplayClass) return;
+  if ((header.version >> 24) < 4 && header.deviceClass == icSigDisplayClass) return;
   double stored[3] = {0.0, 0.0, 0.0};
   if (!ReadXyz(profile, icSigMediaWhitePointTag, stored) || !(stored[1] > 0.0)) return;
   icMatrix3 chad{};

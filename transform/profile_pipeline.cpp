@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr icProfileClassSignature kLinkClass = icSig('l', 'i', 'n', 'k');
-constexpr icProfileClassSignature kAbstractClass = icSig('a', 'b', 's', 't');
-constexpr icProfileClassSignature kNamedClass = icSig('n', 'm', 'c', 'l');
-constexpr icColorSpaceSignature kRgb = icSig('R', 'G', 'B', ' ');
-constexpr icColorSpaceSignature kGray = icSig('G', 'R', 'A', 'Y');
 
 bool IsPcs(icColorSpaceSignature space) { return space == icSigLabData || space == icSigXYZData; }
 
@@ -201,13 +196,13 @@ bool icCompileProfileStep(const CPxlProfile& profile, icDirection direction, int
   result.pcs = header.pcs;
   result.profileClass = header.deviceClass;
   result.majorVersion = static_cast<int>(header.version >> 24);
-  const bool whole = header.deviceClass == kLinkClass || header.deviceClass == kAbstractClass;
-  if (header.deviceClass == kNamedClass) {
+  const bool whole = header.deviceClass == icSigLinkClass || header.deviceClass == icSigAbstractClass;
+  if (header.deviceClass == icSigNamedColorClass) {
     return ValueFailure(failure, icPlace::kHeader, "a named-colour profile maps colour indexes, not colours");
   }
   if (whole && !input) {
     return ValueFailure(failure, icPlace::kHeader,
-                        std::string(header.deviceClass == kLinkClass ? "a device link" : "an abstract profile") +
+                        std::string(header.deviceClass == icSigLinkClass ? "a device link" : "an abstract profile") +
                             " serves only as an input step, the whole mapping at once");
   }
   if (icColorSpaceChannels(header.colorSpace) == 0) {
@@ -243,13 +238,13 @@ bool icCompileProfileStep(const CPxlProfile& profile, icDirection direction, int
   std::string tried;
   for (icTagSignature sig : order) tried += icSigText(sig) + ", ";
   bool ok = false;
-  if (!whole && header.colorSpace == kRgb) {
+  if (!whole && header.colorSpace == icSigRgbData) {
     if (Find(profile, icSigRedColorantTag) == nullptr && Find(profile, icSigRedTRCTag) == nullptr) {
       return Missing(failure, tried + "nor matrix/TRC tags");
     }
     ok = RgbShaper(profile, input, header.pcs, result.pipeline, failure);
     result.tag = icSigRedTRCTag;
-  } else if (!whole && header.colorSpace == kGray) {
+  } else if (!whole && header.colorSpace == icSigGrayData) {
     if (Find(profile, icSigGrayTRCTag) == nullptr) return Missing(failure, tried + "nor 'kTRC'");
     ok = GrayShaper(profile, input, header.pcs, result.pipeline, failure);
     result.tag = icSigGrayTRCTag;

@@ -14,9 +14,6 @@
 
 namespace {
 
-constexpr icProfileClassSignature kLinkClass = icSig('l', 'i', 'n', 'k');
-constexpr icProfileClassSignature kAbstractClass = icSig('a', 'b', 's', 't');
-constexpr icProfileClassSignature kNamedClass = icSig('n', 'm', 'c', 'l');
 constexpr unsigned kKnownFlags = icTransformBpc | icTransformExact;
 
 // One piece of the chain: a profile's pipeline in one direction, or a named-colour table.
@@ -43,7 +40,7 @@ bool InProfile(icBuildFailure& failure, size_t i) {
   return false;
 }
 
-bool IsMapping(icProfileClassSignature cls) { return cls == kLinkClass || cls == kAbstractClass; }
+bool IsMapping(icProfileClassSignature cls) { return cls == icSigLinkClass || cls == icSigAbstractClass; }
 
 // The spaces meet when they are equal or both a PCS (the connection converts).
 bool Meets(icColorSpaceSignature from, icColorSpaceSignature to) {
@@ -102,7 +99,7 @@ class ChainPlanner {
     const CPxlProfile& profile = *m_profiles[i];
     const icProfileHeader& header = profile.m_Header;
     const bool last = i + 1 == m_profiles.size();
-    if (header.deviceClass == kNamedClass) {
+    if (header.deviceClass == icSigNamedColorClass) {
       if (i != 0)
         return Fail(m_failure, icBuildFailure::kValue, Position(i) + " is a named-colour profile after the first");
       return AddNamed(i, last);
@@ -116,7 +113,7 @@ class ChainPlanner {
       // this device space as it is.
       if (last) return true;
       const icProfileHeader& next = m_profiles[i + 1]->m_Header;
-      if (next.deviceClass == kLinkClass && next.colorSpace == header.colorSpace) return true;
+      if (next.deviceClass == icSigLinkClass && next.colorSpace == header.colorSpace) return true;
       return AddStep(i, icDirection::kInput, true);
     }
     if (current == header.colorSpace) return AddStep(i, icDirection::kInput, true);

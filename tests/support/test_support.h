@@ -7,6 +7,19 @@
 
 namespace tonix_test {
 
+// Deterministic pseudo-random values in [0, 1), the same on every run.
+class Values {
+ public:
+  explicit Values(uint32_t seed) : state_(seed) {}
+  double Next() {
+    state_ = state_ * 1664525u + 1013904223u;
+    return static_cast<double>(state_ >> 8) / 16777216.0;
+  }
+
+ private:
+  uint32_t state_;
+};
+
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class TempDir {
  public:

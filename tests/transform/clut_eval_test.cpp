@@ -10,24 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/test_support.h"
 #include "tags/clut.h"
 #include "transform/clut_stage.h"
 
 namespace tonix_test {
 namespace {
-
-// Deterministic values in [0, 1).
-class Values {
- public:
-  explicit Values(uint32_t seed) : state_(seed) {}
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<double>(state_ >> 8) / 16777216.0;
-  }
-
- private:
-  uint32_t state_;
-};
 
 // A table of random samples with its interpolation worked out from first principles: the
 // cell of each input and the fraction within it, then linear along the first input between

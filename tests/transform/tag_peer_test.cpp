@@ -35,19 +35,6 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-// Deterministic values in [0, 1).
-class Values {
- public:
-  explicit Values(uint32_t seed) : state_(seed) {}
-  double Next() {
-    state_ = state_ * 1664525u + 1013904223u;
-    return static_cast<double>(state_ >> 8) / 16777216.0;
-  }
-
- private:
-  uint32_t state_;
-};
-
 // ---- Tags made here ---------------------------------------------------------------------------
 
 CPxlCurve* Gamma(double gamma) {
