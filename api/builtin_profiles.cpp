@@ -27,7 +27,6 @@ namespace {
 
 constexpr icUInt32Number kVersion4 = 0x04300000;
 constexpr icUInt32Number kVersion2 = 0x02100000;
-constexpr const char* kCopyright = "No copyright, use freely";
 // A fixed creation date: a built-in profile is the same image every time it is made.
 constexpr icDateTime kCreated = {2025, 1, 1, 0, 0, 0};
 
@@ -88,42 +87,9 @@ void XyzOf(const double xy[2], double xyz[3]) {
   xyz[2] = (1.0 - xy[0] - xy[1]) / xy[1];
 }
 
-// Adds `tag` under every signature of `sigs`, one object shared by them all.
-void Attach(CPxlProfile& profile, std::initializer_list<icTagSignature> sigs, std::unique_ptr<CPxlTag> tag) {
-  CPxlTag* shared = tag.get();
-  for (icTagSignature sig : sigs) {
-    if (!profile.AttachTag(sig, shared)) throw std::logic_error("a built-in profile names a tag twice");
-    tag.release();  // the profile owns it from its first signature on
-    profile.TellColorSpaces(sig, *shared);
-  }
-}
-
 std::unique_ptr<CPxlTag> XyzTag(const double xyz[3]) {
   std::unique_ptr<CPxlTagXYZ> tag(new CPxlTagXYZ(1));
   (*tag)[0] = icXYZNumber{Fixed(xyz[0]), Fixed(xyz[1]), Fixed(xyz[2])};
-  return tag;
-}
-
-// Version 4 texts are multiLocalizedUnicodeType in US English, version 2 ones the older types.
-std::unique_ptr<CPxlTag> TextTag(const char* text, bool version4, bool description) {
-  if (version4) {
-    std::vector<icUInt16Number> units;
-    if (!icUtf8ToUnits(text, std::strlen(text), units)) throw std::runtime_error("no text converter");
-    std::unique_ptr<CPxlTagMultiLocalizedUnicode> tag(new CPxlTagMultiLocalizedUnicode);
-    CPxlLocalizedUnicode record;
-    record.SetUnits(units.data(), units.size());
-    record.m_nLanguageCode = icSig(0, 0, 'e', 'n');
-    record.m_nCountryCode = icSig(0, 0, 'U', 'S');
-    tag->m_Strings.push_back(std::move(record));
-    return tag;
-  }
-  if (description) {
-    std::unique_ptr<CPxlTagTextDescription> tag(new CPxlTagTextDescription);
-    tag->SetText(text);
-    return tag;
-  }
-  std::unique_ptr<CPxlTagText> tag(new CPxlTagText);
-  tag->SetText(text);
   return tag;
 }
 
@@ -139,9 +105,9 @@ std::unique_ptr<CPxlProfile> NewProfile(icUInt32Number version, icProfileClassSi
   header.pcs = pcs;
   header.date = kCreated;
   const bool version4 = version >= 0x04000000;
-  Attach(*profile, {icSigProfileDescriptionTag}, TextTag(builtin.description, version4, true));
-  Attach(*profile, {icSigCopyrightTag}, TextTag(kCopyright, version4, false));
-  Attach(*profile, {icSigMediaWhitePointTag}, XyzTag(icD50));
+  TonixAttachTag(*profile, {icSigProfileDescriptionTag}, TonixTextTag(builtin.description, version4, true));
+  TonixAttachTag(*profile, {icSigCopyrightTag}, TonixTextTag(kTonixFreeCopyright, version4, false));
+  TonixAttachTag(*profile, {icSigMediaWhitePointTag}, XyzTag(icD50));
   return profile;
 }
 
@@ -168,16 +134,16 @@ std::unique_ptr<CPxlProfile> MakeDisplay(const Builtin& builtin) {
 
   std::unique_ptr<CPxlTagS15Fixed16> chad(new CPxlTagS15Fixed16(9));
   for (icUInt32Number k = 0; k < 9; ++k) (*chad)[k] = Fixed(adaptation.m[k]);
-  Attach(*profile, {icSigChromaticAdaptationTag}, std::move(chad));
+  TonixAttachTag(*profile, {icSigChromaticAdaptationTag}, std::move(chad));
   const icTagSignature colorantSigs[3] = {icSigRedColorantTag, icSigGreenColorantTag, icSigBlueColorantTag};
   for (int j = 0; j < 3; ++j) {
     const double column[3] = {colorants.m[j], colorants.m[3 + j], colorants.m[6 + j]};
-    Attach(*profile, {colorantSigs[j]}, XyzTag(column));
+    TonixAttachTag(*profile, {colorantSigs[j]}, XyzTag(column));
   }
   std::unique_ptr<CPxlTagParametricCurve> curve(new CPxlTagParametricCurve);
   curve->SetFunctionType(display.curve.type);
   for (int k = 0; k < curve->GetNumParam(); ++k) curve->GetParams()[k] = Fixed(display.curve.params[k]);
-  Attach(*profile, {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag}, std::move(curve));
+  TonixAttachTag(*profile, {icSigRedTRCTag, icSigGreenTRCTag, icSigBlueTRCTag}, std::move(curve));
   return profile;
 }
 
@@ -221,29 +187,64 @@ std::unique_ptr<CPxlProfile> MakeIdentity(const Builtin& builtin) {
   std::unique_ptr<CPxlProfile> profile =
       NewProfile(version4 ? kVersion4 : kVersion2, icSigAbstractClass, space, space, builtin);
   if (version4) {
-    Attach(*profile, {icSigAToB0Tag}, IdentityCurvesLut<CPxlTagLutAtoB>());
-    Attach(*profile, {icSigBToA0Tag}, IdentityCurvesLut<CPxlTagLutBtoA>());
+    TonixAttachTag(*profile, {icSigAToB0Tag}, IdentityCurvesLut<CPxlTagLutAtoB>());
+    TonixAttachTag(*profile, {icSigBToA0Tag}, IdentityCurvesLut<CPxlTagLutBtoA>());
   } else {
-    Attach(*profile, {icSigAToB0Tag}, IdentityLut16());
-    Attach(*profile, {icSigBToA0Tag}, IdentityLut16());
+    TonixAttachTag(*profile, {icSigAToB0Tag}, IdentityLut16());
+    TonixAttachTag(*profile, {icSigBToA0Tag}, IdentityLut16());
   }
   return profile;
 }
 
 }  // namespace
 
+void TonixAttachTag(CPxlProfile& profile, std::initializer_list<icTagSignature> sigs, std::unique_ptr<CPxlTag> tag) {
+  CPxlTag* shared = tag.get();
+  for (icTagSignature sig : sigs) {
+    if (!profile.AttachTag(sig, shared)) throw std::logic_error("a profile the library makes names a tag twice");
+    tag.release();  // the profile owns it from its first signature on
+    profile.TellColorSpaces(sig, *shared);
+  }
+}
+
+std::unique_ptr<CPxlTag> TonixTextTag(const char* text, bool version4, bool description) {
+  if (version4) {
+    std::vector<icUInt16Number> units;
+    if (!icUtf8ToUnits(text, std::strlen(text), units)) throw std::runtime_error("no text converter");
+    std::unique_ptr<CPxlTagMultiLocalizedUnicode> tag(new CPxlTagMultiLocalizedUnicode);
+    CPxlLocalizedUnicode record;
+    record.SetUnits(units.data(), units.size());
+    record.m_nLanguageCode = icSig(0, 0, 'e', 'n');
+    record.m_nCountryCode = icSig(0, 0, 'U', 'S');
+    tag->m_Strings.push_back(std::move(record));
+    return tag;
+  }
+  if (description) {
+    std::unique_ptr<CPxlTagTextDescription> tag(new CPxlTagTextDescription);
+    tag->SetText(text);
+    return tag;
+  }
+  std::unique_ptr<CPxlTagText> tag(new CPxlTagText);
+  tag->SetText(text);
+  return tag;
+}
+
+void TonixIdentifyProfile(CPxlProfile& profile) {
+  // Identified as a saved image would be: the digest of the image it writes.
+  if (profile.m_Header.version < kProfileIDVersion) return;
+  std::vector<unsigned char> image;
+  icFinding why;
+  if (!SerializePxlProfile(&profile, image, &why) ||
+      !icComputeProfileID(image.data(), image.size(), profile.m_Header.profileID)) {
+    throw std::logic_error("a profile the library made does not serialise: " + why.reason);
+  }
+}
+
 std::unique_ptr<CPxlProfile> TonixMakeBuiltinProfile(const char* name) {
   for (const Builtin& builtin : kBuiltins) {
     if (std::strcmp(name, builtin.name) != 0) continue;
     std::unique_ptr<CPxlProfile> profile = builtin.display ? MakeDisplay(builtin) : MakeIdentity(builtin);
-    // Identified as a saved image would be: the digest of the image it writes.
-    if (profile->m_Header.version < kProfileIDVersion) return profile;
-    std::vector<unsigned char> image;
-    icFinding why;
-    if (!SerializePxlProfile(profile.get(), image, &why) ||
-        !icComputeProfileID(image.data(), image.size(), profile->m_Header.profileID)) {
-      throw std::logic_error("a built-in profile does not serialise: " + why.reason);
-    }
+    TonixIdentifyProfile(*profile);
     return profile;
   }
   return nullptr;

@@ -8,32 +8,48 @@
 #include <string>
 #include <vector>
 
-#include "api/pixel_formats.h"
 #include "api/registry.h"
 #include "api/reports.h"
-#include "transform/transform.h"
+#include "api/transform_entry.h"
+#include "core/profile.h"
+#include "tags/multi_localized_unicode.h"
+#include "tags/signature.h"
+#include "tags/text_description.h"
+#include "transform/connection.h"
 
 using namespace tonix_api;
 
 namespace {
 
-// A registered transform: the compiled chain and the formats it converts between. Never
-// changed after it is made, so calls on many threads share it without a lock.
-struct TransformEntry {
-  std::shared_ptr<const CPxlColourTransform> transform;
-  TonixPixelCodec input;
-  TonixPixelCodec output;
-  double extraFactor;  // turns the input's raw extra values into the output's
-
-  TransformEntry(std::shared_ptr<const CPxlColourTransform> chain, const TonixPixelFormat& in,
-                 const TonixPixelFormat& out)
-      : transform(std::move(chain)), input(in), output(out), extraFactor(output.ExtraFactor(input)) {}
-};
-
 // The open transforms by handle.
-TonixHandleTable<const TransformEntry>& Transforms() {
-  static TonixHandleTable<const TransformEntry> g_transforms;
+TonixHandleTable<const TonixTransformEntry>& Transforms() {
+  static TonixHandleTable<const TonixTransformEntry> g_transforms;
   return g_transforms;
+}
+
+// The tag under `sig` if it is of class `Tag` and carries its type signature, else null.
+template <class Tag>
+const Tag* FindConstTag(const CPxlProfile& profile, icTagSignature sig) {
+  const CPxlTag* found = icFindTag(profile, sig);
+  if (found == nullptr || found->GetType() != Tag::kType) return nullptr;
+  return dynamic_cast<const Tag*>(found);
+}
+
+// What a device link made from the transform records of `profile`.
+TonixChainMember ChainMember(const CPxlProfile& profile) {
+  TonixChainMember member;
+  member.manufacturer = profile.m_Header.manufacturer;
+  member.model = profile.m_Header.model;
+  member.attributes = profile.m_Header.attributes;
+  if (const auto* technology = FindConstTag<CPxlTagSignature>(profile, icSigTechnologyTag)) {
+    member.technology = technology->GetValue();
+  }
+  if (const auto* text = FindConstTag<CPxlTagTextDescription>(profile, icSigProfileDescriptionTag)) {
+    member.description = text->GetText();
+  } else if (const auto* mluc = FindConstTag<CPxlTagMultiLocalizedUnicode>(profile, icSigProfileDescriptionTag)) {
+    if (!mluc->m_Strings.empty()) member.description = mluc->m_Strings.front().GetUtf8();
+  }
+  return member;
 }
 
 // The result code of a chain that Build refused.
@@ -107,6 +123,7 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
   if (int rc = ParseFormat(outputFormat, "output", out)) return rc;
 
   std::shared_ptr<const CPxlColourTransform> transform;
+  std::vector<TonixChainMember> members;
   icBuildFailure failure;
   {
     ChainLocks held;
@@ -115,6 +132,9 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
       return Refuse(TONIX_ERR_HANDLE, "a profile of the chain is not open");
     }
     transform = CPxlColourTransform::Build(chain, intent, flags, failure);
+    if (transform) {
+      for (const CPxlProfile* profile : chain) members.push_back(ChainMember(*profile));
+    }
   }
   if (!transform) {
     if (failure.finding.reason.empty()) failure.finding = icMakeError(icPlace::kNone, "the chain cannot be built");
@@ -128,7 +148,7 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
   if (!TonixFormatServes(out, transform->OutputSpace(), transform->OutputChannels(), false, why)) {
     return Refuse(TONIX_ERR_VALUE, "the output format: " + why);
   }
-  auto entry = std::make_shared<const TransformEntry>(std::move(transform), in, out);
+  auto entry = std::make_shared<const TonixTransformEntry>(std::move(transform), in, out, intent, std::move(members));
   int issued = 0;
   if (!Transforms().Add(std::move(entry), &issued)) return Refuse(TONIX_ERR_FAILED, "no transform handle left");
   TonixClearFailure();
@@ -152,7 +172,7 @@ int ApplyImage(int handle, const void* input, size_t inputStride, void* output, 
   const bool empty = width == 0 || rows == 0;
   if (!empty && (input == nullptr || output == nullptr)) return TONIX_ERR_FAILED;
   // Held for the whole call: a close on another thread leaves this conversion its transform.
-  std::shared_ptr<const TransformEntry> entry = Transforms().Find(handle);
+  std::shared_ptr<const TonixTransformEntry> entry = Transforms().Find(handle);
   if (!entry) return TONIX_ERR_HANDLE;
   if (empty) return TONIX_OK;
   const TonixPixelCodec& in = entry->input;
@@ -199,6 +219,8 @@ int ApplyImage(int handle, const void* input, size_t inputStride, void* output, 
 
 }  // namespace
 
+std::shared_ptr<const TonixTransformEntry> tonix_api::TonixFindTransform(int handle) { return Transforms().Find(handle); }
+
 extern "C" {
 
 TONIX_API int TonixTransformCreate(int* transform, const int* profiles, int count, int intent, unsigned flags,
@@ -222,7 +244,7 @@ TONIX_API int TonixTransformClose(int transform) {
 
 TONIX_API int TonixTransformGetFormats(int transform, unsigned* inputFormat, unsigned* outputFormat) {
   return TonixGuard([&]() -> int {
-    std::shared_ptr<const TransformEntry> entry = Transforms().Find(transform);
+    std::shared_ptr<const TonixTransformEntry> entry = Transforms().Find(transform);
     if (!entry) return TONIX_ERR_HANDLE;
     if (inputFormat != nullptr) *inputFormat = entry->input.Format().word;
     if (outputFormat != nullptr) *outputFormat = entry->output.Format().word;

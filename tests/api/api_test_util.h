@@ -1,5 +1,5 @@
-// Helpers for the interface tests: a profile handle closed at the end (support/handle.h), and
-// the bytes of one tag in a saved profile image.
+// Helpers for the interface tests: a profile handle (support/handle.h) and a transform handle
+// closed at the end, and the bytes of one tag in a saved profile image.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +18,22 @@ namespace tonix_test {
 
 // A handle that no open profile has.
 constexpr int kNoProfile = 1 << 30;
+
+// A transform handle closed at the end of the test.
+class Transform {
+ public:
+  Transform() = default;
+  ~Transform() {
+    if (h_ > 0) TonixTransformClose(h_);
+  }
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+  operator int() const { return h_; }
+  int* Out() { return &h_; }
+
+ private:
+  int h_ = 0;
+};
 
 // The body of the tag under `sig` in a profile image, or an empty vector.
 inline std::vector<unsigned char> TagBytes(const std::vector<unsigned char>& image, uint32_t sig) {

@@ -18,22 +18,6 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-// A transform handle closed at the end of the test.
-class Transform {
- public:
-  Transform() = default;
-  ~Transform() {
-    if (h_ > 0) TonixTransformClose(h_);
-  }
-  Transform(const Transform&) = delete;
-  Transform& operator=(const Transform&) = delete;
-  operator int() const { return h_; }
-  int* Out() { return &h_; }
-
- private:
-  int h_ = 0;
-};
-
 // A profile Little CMS makes, opened by Tonix from its saved image.
 Handle FromLittleCms(cmsHPROFILE profile) {
   Image image = LittleCmsImage(profile);

@@ -1,0 +1,50 @@
+// The registered colour transforms, for the exported functions that work on a transform by
+// its handle.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "api/pixel_formats.h"
+#include "core/types.h"
+#include "transform/transform.h"
+
+namespace tonix_api {
+
+// What a device link made from a transform records of one profile of its chain: the device
+// fields of the header, the technology tag's value (0 without one) and the description text.
+struct TonixChainMember {
+  icSignature manufacturer = 0;
+  icSignature model = 0;
+  icUInt64Number attributes = 0;
+  icSignature technology = 0;
+  std::string description;
+};
+
+// A registered transform: the compiled chain, the formats it converts between, the intent it
+// was made with and the profiles it was made from. Never changed after it is made, so calls on
+// many threads share it without a lock.
+struct TonixTransformEntry {
+  std::shared_ptr<const CPxlColourTransform> transform;
+  TonixPixelCodec input;
+  TonixPixelCodec output;
+  double extraFactor;  // turns the input's raw extra values into the output's
+  int intent;
+  std::vector<TonixChainMember> chain;
+
+  TonixTransformEntry(std::shared_ptr<const CPxlColourTransform> compiled, const TonixPixelFormat& in,
+                      const TonixPixelFormat& out, int renderingIntent, std::vector<TonixChainMember> members)
+      : transform(std::move(compiled)),
+        input(in),
+        output(out),
+        extraFactor(output.ExtraFactor(input)),
+        intent(renderingIntent),
+        chain(std::move(members)) {}
+};
+
+// The transform registered under `handle`, or null. The caller's reference keeps it alive
+// through a close on another thread.
+std::shared_ptr<const TonixTransformEntry> TonixFindTransform(int handle);
+
+}  // namespace tonix_api
