@@ -1280,6 +1280,24 @@ TONIX_API int TonixTransformGetFormats(int transform, unsigned* inputFormat, uns
  * version 4). Each is the same image every time it is made. TONIX_ERR_FAILED: a null pointer;
  * TONIX_ERR_VALUE: another name (names are matched exactly, in lower case). */
 TONIX_API int TonixCreateBuiltinProfile(int* profile, const char* name);
+/* A new profile handle in *profile holding a device link that maps what `transform` maps:
+ * class 'link', the transform's input space as the colour space, its output space in the PCS
+ * field, its intent in the header, a 'desc' naming the chain's ends, a 'cprt', a 'pseq' of the
+ * chain's profiles and one A2B0 table made by evaluating the transform's exact chain at every
+ * point of a grid of `gridPoints` points on each input (2 to 255; 0 lets the library choose
+ * by input count: 33 for three inputs, 17 for four, fewer for more). Version 4 makes a 4.3
+ * profile whose table is a lutAtoBType (identity A curves, a 16-bit CLUT, B curves); version 2
+ * a 2.4 profile with a lut16Type (the same, input and output tables). Lab and XYZ at either end
+ * are encoded as the table type encodes PCS values (the legacy Lab encoding in a lut16Type),
+ * PCS outputs clipped to the encoding's range, with identity output curves. Device outputs are
+ * stored shaped by a power chosen per channel, over an extended range, and their output curves
+ * undo that and clip to 0..1, so colours out of gamut are interpolated before they are clipped.
+ * The link is independent of the transform, which stays open. TONIX_ERR_FAILED: a null `profile` (checked before the handle);
+ * TONIX_ERR_HANDLE: no open transform has the handle; TONIX_ERR_VALUE: a version other than 2
+ * or 4, a grid outside 2 to 255 (but 0), a transform that starts with a colour index, one of
+ * more than 15 inputs, or a grid whose table would hold more than 2^26 samples (grid points
+ * times outputs). On failure *profile is untouched. */
+TONIX_API int TonixTransformToDeviceLink(int transform, int version, int gridPoints, int* profile);
 
 #ifdef __cplusplus
 }
