@@ -272,7 +272,8 @@ TEST(DeviceLink, Refusals) {
   };
   const Refusal refusals[] = {
       {"no such transform", 1 << 30, 4, 0, TONIX_ERR_HANDLE},
-      {"a profile handle is no transform handle", srgb + 1000, 4, 0, TONIX_ERR_HANDLE},
+      {"handle 0", 0, 4, 0, TONIX_ERR_HANDLE},
+      {"a negative handle", -1, 4, 0, TONIX_ERR_HANDLE},
       {"version 3", t, 3, 0, TONIX_ERR_VALUE},
       {"version 0", t, 0, 0, TONIX_ERR_VALUE},
       {"a grid of 1", t, 4, 1, TONIX_ERR_VALUE},
