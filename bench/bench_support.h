@@ -121,10 +121,13 @@ void Register(const std::string& name, Function&& function, Args&&... args) {
       ->ComputeStatistics("min", Min);
 }
 
-// CPU time per iteration of one benchmark.
+// CPU time per iteration of one benchmark, and the wall time (for work spread over threads,
+// which the CPU time of the benchmark thread does not see).
 struct Times {
   double min = 0;
   double median = 0;
+  double wall_min = 0;
+  double wall_median = 0;
 };
 
 // Prints as usual (only the machine's description when `quiet`) and keeps the aggregates for
@@ -137,8 +140,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_type != Run::RT_Aggregate) continue;
       Times& t = times_[run.run_name.function_name];
-      if (run.aggregate_name == "min") t.min = run.GetAdjustedCPUTime();
-      if (run.aggregate_name == "median") t.median = run.GetAdjustedCPUTime();
+      if (run.aggregate_name == "min") {
+        t.min = run.GetAdjustedCPUTime();
+        t.wall_min = run.GetAdjustedRealTime();
+      }
+      if (run.aggregate_name == "median") {
+        t.median = run.GetAdjustedCPUTime();
+        t.wall_median = run.GetAdjustedRealTime();
+      }
     }
     if (!quiet_) ConsoleReporter::ReportRuns(runs);
   }
@@ -146,6 +155,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   const Times* Find(const std::string& name) const {
     auto it = times_.find(name);
     return it == times_.end() || it->second.min <= 0 || it->second.median <= 0 ? nullptr : &it->second;
+  }
+
+  // The same when only the wall times count.
+  const Times* FindWall(const std::string& name) const {
+    auto it = times_.find(name);
+    return it == times_.end() || it->second.wall_min <= 0 || it->second.wall_median <= 0 ? nullptr : &it->second;
   }
 
  private:
