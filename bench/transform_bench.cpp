@@ -646,16 +646,18 @@ class Report {
     const double ratio = one->wall_median / two->wall_median;
     std::printf("%-30s one %8.1f %8.1f  two %8.1f %8.1f  one / two %6.3g  >= 1.8  %s\n", "threads", one->wall_min / 1000,
                 one->wall_median / 1000, two->wall_min / 1000, two->wall_median / 1000, ratio, Verdict(ratio >= 1.8));
-    // What bounds the scaling: the cores the two threads got (their CPU time over the wall
-    // time), or work that two threads do beyond what one does (their CPU time over one's).
+    // What bounds the scaling, which is about the one over the other: the cores the two
+    // threads got (their CPU time over the wall time), and the CPU time they took against
+    // one thread's (work done twice, or cores that slow each other down).
     const double cores = two->median / two->wall_median;
     const double extra = two->median / one->median;
     std::printf("%-30s the two threads ran on %.2f cores on average and took %.2f times the CPU time of one\n", "",
                 cores, extra);
     if (ratio < 1.8) {
       Missed(Text("two threads: %.3g times one (target >= 1.8)", ratio),
-             cores < 1.8 ? Text("the machine gave the two threads %.2f cores on average (other work shares them)", cores)
-                         : Text("the threads' own work: they took %.2f times the CPU time of one", extra));
+             Text("the cores the threads got, %.2f on average (other work shares the machine), over the CPU time they "
+                  "took, %.2f times one thread's",
+                  cores, extra));
     }
   }
 
