@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -84,6 +85,21 @@ inline std::vector<std::string> FindProfiles(const std::vector<std::string>& roo
 inline std::vector<std::string> DefaultFlags() {
   return {"--benchmark_repetitions=9", "--benchmark_min_time=0.05", "--benchmark_enable_random_interleaving=true",
           "--benchmark_display_aggregates_only=true"};
+}
+
+// The program's arguments without the switches of `switches` (the first argument, the
+// program's name, stays first); each switch given sets its flag.
+inline std::vector<char*> TakeSwitches(int argc, char** argv,
+                                       std::initializer_list<std::pair<const char*, bool*>> switches) {
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    bool taken = false;
+    for (const auto& s : switches) {
+      if (i > 0 && std::strcmp(argv[i], s.first) == 0) taken = *s.second = true;
+    }
+    if (!taken) args.push_back(argv[i]);
+  }
+  return args;
 }
 
 // Initialises Google Benchmark with `defaults` (flags in `args` win) and returns the

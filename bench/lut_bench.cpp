@@ -104,15 +104,8 @@ tonix_bench::Ratios Report(const tonix_bench::RatioReporter& reporter, const std
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
   bool enforce = false;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strcmp(argv[i], "--enforce") == 0) {
-      enforce = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const std::vector<char*> args = tonix_bench::TakeSwitches(argc, argv, {{"--enforce", &enforce}});
   const std::vector<std::string> roots = tonix_bench::InitializeWithDefaults(args);
   const std::vector<std::string> all = tonix_bench::FindProfiles(roots);
 

@@ -556,18 +556,10 @@ std::vector<std::string> SuiteFlags() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
   bool enforce = false;
   bool verbose = false;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strcmp(argv[i], "--enforce") == 0) {
-      enforce = true;
-    } else if (i > 0 && std::strcmp(argv[i], "--verbose") == 0) {
-      verbose = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const std::vector<char*> args =
+      tonix_bench::TakeSwitches(argc, argv, {{"--enforce", &enforce}, {"--verbose", &verbose}});
   const std::vector<std::string> roots = tonix_bench::InitializeWithDefaults(args, SuiteFlags());
 
   std::vector<Profile> profiles;

@@ -748,15 +748,8 @@ std::vector<std::string> TransformFlags() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args;
   bool enforce = false;
-  for (int i = 0; i < argc; ++i) {
-    if (i > 0 && std::strcmp(argv[i], "--enforce") == 0) {
-      enforce = true;
-    } else {
-      args.push_back(argv[i]);
-    }
-  }
+  const std::vector<char*> args = tonix_bench::TakeSwitches(argc, argv, {{"--enforce", &enforce}});
   tonix_bench::InitializeWithDefaults(args, TransformFlags());
 
   Profiles profiles;
