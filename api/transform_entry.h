@@ -31,17 +31,28 @@ struct TonixTransformEntry {
   TonixPixelCodec output;
   double extraFactor;  // turns the input's raw extra values into the output's
   int intent;
+  unsigned flags;  // icTransformBpc, icTransformExact
   std::vector<TonixChainMember> chain;
 
   TonixTransformEntry(std::shared_ptr<const CPxlColourTransform> compiled, const TonixPixelFormat& in,
-                      const TonixPixelFormat& out, int renderingIntent, std::vector<TonixChainMember> members)
+                      const TonixPixelFormat& out, int renderingIntent, unsigned transformFlags,
+                      std::vector<TonixChainMember> members)
       : transform(std::move(compiled)),
         input(in),
         output(out),
         extraFactor(output.ExtraFactor(input)),
         intent(renderingIntent),
+        flags(transformFlags),
         chain(std::move(members)) {}
 };
+
+// Converts `rows` rows of `width` pixels through `entry`, each row `inputStride` and
+// `outputStride` bytes after the previous one. The caller has checked the buffers' extent and
+// that float input is finite. A pixel is read whole before it is written, so a buffer converted
+// in place (equal pixel sizes and strides) comes out right. Rows are independent: parts of one
+// image may be converted on several threads at once.
+void TonixConvertRows(const TonixTransformEntry& entry, const unsigned char* input, size_t inputStride,
+                      unsigned char* output, size_t outputStride, size_t width, size_t rows);
 
 // The transform registered under `handle`, or null. The caller's reference keeps it alive
 // through a close on another thread.

@@ -148,7 +148,7 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
   if (!TonixFormatServes(out, transform->OutputSpace(), transform->OutputChannels(), false, why)) {
     return Refuse(TONIX_ERR_VALUE, "the output format: " + why);
   }
-  auto entry = std::make_shared<const TonixTransformEntry>(std::move(transform), in, out, intent, std::move(members));
+  auto entry = std::make_shared<const TonixTransformEntry>(std::move(transform), in, out, intent, flags, std::move(members));
   int issued = 0;
   if (!Transforms().Add(std::move(entry), &issued)) return Refuse(TONIX_ERR_FAILED, "no transform handle left");
   TonixClearFailure();
@@ -199,21 +199,7 @@ int ApplyImage(int handle, const void* input, size_t inputStride, void* output, 
       }
     }
   }
-  const CPxlColourTransform& transform = *entry->transform;
-  const int extras = in.Format().extra;
-  double values[icMaxStageChannels] = {};
-  double extra[kTonixMaxPixelChannels] = {};
-  for (size_t y = 0; y < rows; ++y) {
-    const unsigned char* from = source + y * inputStride;
-    unsigned char* to = target + y * outputStride;
-    for (size_t x = 0; x < width; ++x, from += inBytes, to += outBytes) {
-      in.Unpack(from, values);
-      in.LoadExtras(from, extra);
-      transform.Eval(values, values);
-      out.Pack(values, to);
-      out.StoreExtras(extra, extras, entry->extraFactor, to);
-    }
-  }
+  TonixConvertRows(*entry, source, inputStride, target, outputStride, width, rows);
   return TONIX_OK;
 }
 
