@@ -66,6 +66,13 @@ class TonixPixelCodec {
   // full-scale values (255, 65535, or 1 for float and double); 1 for the same sample type.
   double ExtraFactor(const TonixPixelCodec& from) const;
 
+  // Where colour channel `c` and extra channel `e` start in a pixel, in bytes, and the units
+  // of colour channel `c`: value = sample x Scale(c) + Bias(c).
+  size_t ColourAt(int c) const { return m_colourAt[c]; }
+  size_t ExtraAt(int e) const { return m_extraAt[e]; }
+  double Scale(int c) const { return m_scale[c]; }
+  double Bias(int c) const { return m_bias[c]; }
+
  private:
   using Load = double (*)(const unsigned char*);
   using Store = void (*)(double, unsigned char*);

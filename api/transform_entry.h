@@ -8,6 +8,7 @@
 
 #include "api/pixel_formats.h"
 #include "core/types.h"
+#include "transform/fast_program.h"
 #include "transform/transform.h"
 
 namespace tonix_api {
@@ -33,17 +34,14 @@ struct TonixTransformEntry {
   int intent;
   unsigned flags;  // icTransformBpc, icTransformExact
   std::vector<TonixChainMember> chain;
+  // The precomputed path between the two formats; null where the exact chain runs (asked for
+  // with icTransformExact, double samples on either side, or no precomputed path within its
+  // tolerance).
+  std::shared_ptr<const CPxlFastProgram> fast;
 
   TonixTransformEntry(std::shared_ptr<const CPxlColourTransform> compiled, const TonixPixelFormat& in,
                       const TonixPixelFormat& out, int renderingIntent, unsigned transformFlags,
-                      std::vector<TonixChainMember> members)
-      : transform(std::move(compiled)),
-        input(in),
-        output(out),
-        extraFactor(output.ExtraFactor(input)),
-        intent(renderingIntent),
-        flags(transformFlags),
-        chain(std::move(members)) {}
+                      std::vector<TonixChainMember> members);
 };
 
 // Converts `rows` rows of `width` pixels through `entry`, each row `inputStride` and

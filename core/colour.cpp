@@ -13,19 +13,19 @@ namespace {
 constexpr double kEpsilon = 216.0 / 24389.0;  // (6/29)^3
 constexpr double kKappa = 24389.0 / 27.0;     // (29/3)^3
 
-double LabF(double t) { return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0; }
+}  // namespace
 
-double LabFInverse(double f) {
+double icLabF(double t) { return t > kEpsilon ? std::cbrt(t) : (kKappa * t + 16.0) / 116.0; }
+
+double icLabFInverse(double f) {
   double cube = f * f * f;
   return cube > kEpsilon ? cube : (116.0 * f - 16.0) / kKappa;
 }
 
-}  // namespace
-
 void icXyzToLab(const double xyz[3], double lab[3], const double white[3]) {
-  double fx = LabF(xyz[0] / white[0]);
-  double fy = LabF(xyz[1] / white[1]);
-  double fz = LabF(xyz[2] / white[2]);
+  double fx = icLabF(xyz[0] / white[0]);
+  double fy = icLabF(xyz[1] / white[1]);
+  double fz = icLabF(xyz[2] / white[2]);
   lab[0] = 116.0 * fy - 16.0;
   lab[1] = 500.0 * (fx - fy);
   lab[2] = 200.0 * (fy - fz);
@@ -35,9 +35,9 @@ void icLabToXyz(const double lab[3], double xyz[3], const double white[3]) {
   double fy = (lab[0] + 16.0) / 116.0;
   double fx = fy + lab[1] / 500.0;
   double fz = fy - lab[2] / 200.0;
-  xyz[0] = LabFInverse(fx) * white[0];
-  xyz[1] = LabFInverse(fy) * white[1];
-  xyz[2] = LabFInverse(fz) * white[2];
+  xyz[0] = icLabFInverse(fx) * white[0];
+  xyz[1] = icLabFInverse(fy) * white[1];
+  xyz[2] = icLabFInverse(fz) * white[2];
 }
 
 void icEncodePcs(icPcsEncoding encoding, const double value[3], double encoded[3]) {

@@ -11,6 +11,11 @@ extern const double icD50[3];
 // CIE 1976 L*a*b* from XYZ relative to `white` (Y of the white = 1), and back.
 void icXyzToLab(const double xyz[3], double lab[3], const double white[3] = icD50);
 void icLabToXyz(const double lab[3], double xyz[3], const double white[3] = icD50);
+// The function of CIELAB that each of X/Xn, Y/Yn and Z/Zn goes through (a cube root, linear
+// near 0), and its inverse: L = 116 f(Y/Yn) - 16, a = 500 (f(X/Xn) - f(Y/Yn)),
+// b = 200 (f(Y/Yn) - f(Z/Zn)).
+double icLabF(double t);
+double icLabFInverse(double f);
 
 // PCS values as lookup tables hold them, every component in [0, 1]:
 //  - Lab in lutAtoBType, lutBtoAType, lut8Type and 16-bit words of version 4: L / 100,

@@ -30,6 +30,8 @@ class CPxlClutStage : public CPxlStage {
 
   const std::vector<int>& Grid() const { return m_grid; }
   const std::vector<double>& Samples() const { return m_samples; }
+  // Whether a table of three inputs interpolates trilinearly.
+  bool Trilinear() const { return m_trilinear; }
 
  private:
   struct Cell;

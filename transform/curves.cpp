@@ -106,6 +106,7 @@ class CPxlTableFn : public CPxlCurveFn {
   }
 
   icCurvePtr Inverse() const override { return icInvertTable(m_entries); }
+  const std::vector<double>* TableEntries() const override { return &m_entries; }
 
  private:
   std::vector<double> m_entries;  // two or more

@@ -43,6 +43,9 @@ class CPxlCurveFn {
   virtual std::shared_ptr<const CPxlCurveFn> Inverse() const;
   // True when Eval(x) == x for every x.
   virtual bool IsIdentity() const { return false; }
+  // The entries of a curve that is a table (linear between evenly spaced entries over [0, 1],
+  // its input clamped to [0, 1]); null for any other curve.
+  virtual const std::vector<double>* TableEntries() const { return nullptr; }
 };
 
 using icCurvePtr = std::shared_ptr<const CPxlCurveFn>;
