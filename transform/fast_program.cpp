@@ -187,38 +187,35 @@ bool SampleLog(const CPxlCurveFn& curve, int bits, double sign, std::vector<floa
   return true;
 }
 
-// Whether the table follows `curve` between its points: checked halfway between every
-// `every`-th two points, and at points of [0, icLogLow).
-bool FollowsLog(const CPxlCurveFn& curve, const icLogTable& table, double sign, const icFastKernels& kernels,
-                size_t every) {
-  const size_t size = icLogTableSize(table.bits);
+// The largest error of the table against `curve` (relative to the larger of the value and 1)
+// halfway between every `every`-th two points and at points of [0, icLogLow); infinite where
+// the table does not answer.
+double LogError(const CPxlCurveFn& curve, const std::vector<float>& entries, float zero, int bits, double sign,
+                const icFastKernels& kernels, size_t every) {
+  const icLogTable table{entries.data(), zero, bits};
+  const size_t size = icLogTableSize(bits);
   std::vector<float> probes;
   probes.reserve(size / every + 5);
   for (size_t i = 0; i + 1 < size; i += every) {
-    const float a = icLogTablePoint(table.bits, i), b = icLogTablePoint(table.bits, i + 1);
+    const float a = icLogTablePoint(bits, i), b = icLogTablePoint(bits, i + 1);
     probes.push_back(a + (b - a) * 0.5f);
   }
   for (float f : {0.0f, 0.25f, 0.5f, 0.75f}) probes.push_back(icLogLow * f);
   std::vector<float> values(icFastBatch);
   uint16_t outside[icFastBatch];
+  double worst = 0;
   for (size_t start = 0; start < probes.size(); start += icFastBatch) {
     const size_t n = std::min(icFastBatch, probes.size() - start);
     std::copy(probes.begin() + static_cast<std::ptrdiff_t>(start),
               probes.begin() + static_cast<std::ptrdiff_t>(start + n), values.begin());
-    if (kernels.logCurve(table, values.data(), n, outside) != 0) return false;
+    if (kernels.logCurve(table, values.data(), n, outside) != 0) return INFINITY;
     for (size_t i = 0; i < n; ++i) {
-      if (!Close(values[i], curve.Eval(sign * static_cast<double>(probes[start + i])), kCurveTolerance)) return false;
+      const double want = curve.Eval(sign * static_cast<double>(probes[start + i]));
+      const double error = std::fabs(values[i] - want) / std::max(1.0, std::fabs(want));
+      if (!(error <= worst)) worst = std::isnan(error) ? INFINITY : error;
     }
   }
-  return true;
-}
-
-// Whether the log table of `bits` bits made of `entries` and `zero` follows the curve: first
-// at a few points, where most tables that fail do, then everywhere.
-bool TableFollows(const CPxlCurveFn& curve, const std::vector<float>& entries, float zero, int bits, double sign,
-                  const icFastKernels& kernels) {
-  const icLogTable table{entries.data(), zero, bits};
-  return FollowsLog(curve, table, sign, kernels, 61) && FollowsLog(curve, table, sign, kernels, 1);
+  return worst;
 }
 
 }  // namespace
@@ -252,34 +249,56 @@ namespace {
 
 using Op = CPxlFastProgram::Op;
 
-// Log tables already made in this build, by curve.
+// The log tables of one curve.
 struct LogTables {
   std::shared_ptr<const std::vector<float>> positive;
   std::shared_ptr<const std::vector<float>> negative;
   float zero = 0;
   int bits = 0;
+  const CPxlCurveFn* curve = nullptr;  // the curve they were made from
 };
 
-// The tables of the fewest bits, 7 to 10, that follow `curve`; false when none does. The
+constexpr int kFewestBits = 7, kMostBits = 10;
+
+// The tables of the fewest bits, kFewestBits to kMostBits, that follow `curve`; false when
+// none does. The error of linear interpolation falls by 4 with each bit, so the bits are
+// foreseen from the error of the fewest at a few points, then checked at every point. The
 // negative inputs get a table of the same bits when `negative` asks for one and it follows.
 bool MakeLog(const CPxlCurveFn& curve, bool negative, const icFastKernels& kernels, LogTables& out) {
-  for (int bits = 7; bits <= 10; ++bits) {
-    std::vector<float> entries;
-    float zero = 0;
-    if (!SampleLog(curve, bits, 1.0, entries, zero)) return false;
-    if (!TableFollows(curve, entries, zero, bits, 1.0, kernels)) continue;
+  std::vector<float> entries;
+  float zero = 0;
+  if (!SampleLog(curve, kFewestBits, 1.0, entries, zero)) return false;
+  const double rough = LogError(curve, entries, zero, kFewestBits, 1.0, kernels, 61);
+  int bits = kFewestBits;
+  while (bits <= kMostBits && rough > kCurveTolerance * std::pow(4.0, bits - kFewestBits)) ++bits;
+  for (; bits <= kMostBits; ++bits) {
+    if (bits != kFewestBits && !SampleLog(curve, bits, 1.0, entries, zero)) return false;
+    if (LogError(curve, entries, zero, bits, 1.0, kernels, 1) > kCurveTolerance) continue;
     out.positive = std::make_shared<const std::vector<float>>(std::move(entries));
     out.zero = zero;
     out.bits = bits;
     std::vector<float> mirrored;
     float mirroredZero = 0;
     if (negative && SampleLog(curve, bits, -1.0, mirrored, mirroredZero) &&
-        TableFollows(curve, mirrored, mirroredZero, bits, -1.0, kernels)) {
+        LogError(curve, mirrored, mirroredZero, bits, -1.0, kernels, 1) <= kCurveTolerance) {
       out.negative = std::make_shared<const std::vector<float>>(std::move(mirrored));
     }
     return true;
   }
   return false;
+}
+
+// What tells curves apart: their values at a few points, negative ones among them. Curves
+// made apart from one definition (the three output curves of sRGB) share their tables.
+std::vector<double> Fingerprint(const CPxlCurveFn& curve) {
+  std::vector<double> values;
+  for (int i = -8; i <= 32; ++i) values.push_back(curve.Eval(i / 8.0 + 0.0123));
+  for (int i = 1; i <= 8; ++i) values.push_back(curve.Eval(std::ldexp(1.0, -4 * i)));
+  // NaN would not order the keys.
+  for (double& v : values) {
+    if (std::isnan(v)) v = -HUGE_VAL;
+  }
+  return values;
 }
 
 class Lowering {
@@ -331,13 +350,22 @@ class Lowering {
       op.table = std::make_shared<const std::vector<float>>(entries->begin(), entries->end());
       return op;
     }
-    auto found = m_logs.find(curve.get());
+    std::vector<double> key = Fingerprint(*curve);
+    key.push_back(negative ? 1.0 : 0.0);
+    auto found = m_logs.find(key);
     if (found == m_logs.end()) {
       LogTables tables;
       if (!MakeLog(*curve, negative, m_kernels, tables)) tables = LogTables();
-      found = m_logs.emplace(curve.get(), std::move(tables)).first;
+      tables.curve = curve.get();
+      found = m_logs.emplace(std::move(key), std::move(tables)).first;
     }
     const LogTables& tables = found->second;
+    // Another curve of the same fingerprint shares the tables where they follow it too.
+    if (found->second.positive && found->second.curve != curve.get() &&
+        LogError(*curve, *tables.positive, tables.zero, tables.bits, 1.0, m_kernels, 7) > kCurveTolerance) {
+      op.kind = Op::kExactCurve;
+      return op;
+    }
     if (!tables.positive) {
       op.kind = Op::kExactCurve;
       return op;
@@ -372,7 +400,7 @@ class Lowering {
   }
 
   const icFastKernels& m_kernels;
-  std::map<const CPxlCurveFn*, LogTables> m_logs;
+  std::map<std::vector<double>, LogTables> m_logs;
 };
 
 // A pseudo-random sequence (splitmix64) for the inputs the program is checked on.
