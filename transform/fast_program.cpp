@@ -581,6 +581,18 @@ void CPxlFastProgram::CopyExtras(const uint8_t* in, uint8_t* out, size_t n, doub
   if (count == 0) return;
   // Every extra sample of the batch is read before any of it is written: in place, a sample
   // written may be where another is read.
+  if (m_in.sample == m_out.sample && factor == 1.0) {
+    // The same type: the samples' bytes as they are.
+    const size_t bytes = m_in.sample == icFastLayout::k8 ? 1 : m_in.sample == icFastLayout::k16 ? 2 : 4;
+    auto* saved = reinterpret_cast<uint8_t*>(planes.extras);
+    for (int e = 0; e < count; ++e) {
+      for (size_t i = 0; i < n; ++i) std::memcpy(saved + (i * count + e) * bytes, in + i * m_in.pixelBytes + m_in.extraAt[e], bytes);
+    }
+    for (int e = 0; e < count; ++e) {
+      for (size_t i = 0; i < n; ++i) std::memcpy(out + i * m_out.pixelBytes + m_out.extraAt[e], saved + (i * count + e) * bytes, bytes);
+    }
+    return;
+  }
   for (int e = 0; e < count; ++e) {
     for (size_t i = 0; i < n; ++i) {
       const uint8_t* pixel = in + i * m_in.pixelBytes;

@@ -22,9 +22,9 @@
 // by more than icFastTolerance (relative to the larger of the exact value and 1), it is not
 // used and the transform stays on its exact path. With 8-bit output, a pixel whose value in
 // codes lies within icFastTieBand of halfway between two codes is converted exactly, so that
-// the codes are those of the exact path correctly rounded (a tolerance of 5e-6 is 0.0013 of a
+// the codes are those of the exact path correctly rounded (a tolerance of 8e-6 is 0.002 of a
 // code).
-constexpr float icFastTieBand = 0.002f;
+constexpr float icFastTieBand = 0.0025f;
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,7 @@ constexpr float icFastTieBand = 0.002f;
 #include "transform/fast_kernels.h"
 #include "transform/stage.h"
 
-constexpr double icFastTolerance = 5e-6;
+constexpr double icFastTolerance = 8e-6;
 
 // How the colour samples of one end's pixels are laid out: sample type, the bytes from one
 // pixel to the next, and for each colour channel where its sample starts in a pixel and the
