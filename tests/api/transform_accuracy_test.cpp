@@ -261,10 +261,12 @@ bool Convert(const Chain& c, Bytes in, Outputs& o) {
 struct Worst {
   double value = 0;
   size_t pixel = SIZE_MAX;
-  void Take(double v, size_t at) {
+  double beside = 0;  // another figure of the same pixel, for the message
+  void Take(double v, size_t at, double other = 0) {
     if (v > value) {
       value = v;
       pixel = at;
+      beside = other;
     }
   }
 };
@@ -313,6 +315,7 @@ Errors Measure(const Chain& chain, const Outputs& o, int lab) {
   const unsigned colour = ColourOnly(chain.out, TONIX_PIXEL_SAMPLE(chain.out));
   Bytes got_codes;
   Bytes want_codes;
+  std::vector<double> exact_values;  // of the same pixels, clipped, for the messages
   std::vector<size_t> where;
   for (size_t i = 0; i < o.count; ++i) {
     if (integer) {
@@ -335,6 +338,7 @@ Errors Measure(const Chain& chain, const Outputs& o, int lab) {
         want_codes.resize(at);
       } else {
         where.push_back(i);
+        for (unsigned c = 0; c < n; ++c) exact_values.push_back(std::clamp(o.exact[i * n + c], 0.0, 1.0));
         if (e.first_unequal == SIZE_MAX) e.first_unequal = i;
       }
     } else {
@@ -362,8 +366,13 @@ Errors Measure(const Chain& chain, const Outputs& o, int lab) {
   if (!where.empty()) {
     const std::vector<cmsCIELab> got = ToLab(chain.destination, lab, colour, got_codes);
     const std::vector<cmsCIELab> want = ToLab(chain.destination, lab, colour, want_codes);
-    for (size_t k = 0; k < where.size() && k < got.size() && k < want.size(); ++k) {
-      e.delta_e.Take(cmsCIE2000DeltaE(&got[k], &want[k], 1, 1, 1), where[k]);
+    Bytes exact_bytes(exact_values.size() * sizeof(double));
+    std::memcpy(exact_bytes.data(), exact_values.data(), exact_bytes.size());
+    const std::vector<cmsCIELab> unrounded =
+        ToLab(chain.destination, lab, ColourOnly(chain.out, TONIX_SAMPLE_DOUBLE), exact_bytes);
+    for (size_t k = 0; k < where.size() && k < got.size() && k < want.size() && k < unrounded.size(); ++k) {
+      e.delta_e.Take(cmsCIE2000DeltaE(&got[k], &want[k], 1, 1, 1), where[k],
+                     cmsCIE2000DeltaE(&got[k], &unrounded[k], 1, 1, 1));
     }
   }
   return e;
@@ -411,8 +420,11 @@ void ExpectWithin(const Chain& chain, const Outputs& o, const Errors& e, const B
                                 << Describe(chain, o, e.first_unequal);
   EXPECT_LE(e.codes.value, b.codes) << chain.name << ": " << e.codes.value << " codes off; "
                                     << Describe(chain, o, e.codes.pixel);
-  EXPECT_LE(e.delta_e.value, b.delta_e) << chain.name << ": dE2000 " << e.delta_e.value << "; "
-                                        << Describe(chain, o, e.delta_e.pixel);
+  EXPECT_LE(e.delta_e.value, b.delta_e)
+      << chain.name << ": dE2000 " << e.delta_e.value
+      << (IsInteger(chain.out) ? " to the rounded exact value (" + std::to_string(e.delta_e.beside) + " to the exact one)"
+                               : std::string())
+      << "; " << Describe(chain, o, e.delta_e.pixel);
   EXPECT_LE(e.relative.value, b.relative) << chain.name << ": relative error " << e.relative.value << "; "
                                           << Describe(chain, o, e.relative.pixel);
   EXPECT_EQ(e.extra_changed, SIZE_MAX) << chain.name << ": extra channels not carried; "
