@@ -61,7 +61,6 @@ constexpr size_t kSide = 1024;        // the speed image: kSide x kSide pixels
 constexpr size_t kThreadSide = 2048;  // the threads' image
 constexpr size_t kAccuracyRandom = 1u << 20;
 constexpr int kIntent = TONIX_INTENT_RELATIVE;
-constexpr const char* kExactBound = "the exact double-precision chain per pixel; no precomputed path yet";
 
 // ---- Pixels --------------------------------------------------------------------------------
 
@@ -202,23 +201,24 @@ struct Path {
   double delta_e;     // largest dE2000, at most
   double relative;    // largest relative error of float output, at most
   double link;        // largest dE2000 of the transform's device link run by Little CMS, at most
+  const char* work;   // what the precomputed path does per pixel: what bounds its speed
 };
 
 constexpr Path kPaths[] = {
     {"rgb8", "8-bit RGB matrix/TRC", kMatrixChain, TONIX_PIXEL_RGB_8, TONIX_PIXEL_RGB_8, TYPE_RGB_8, TYPE_RGB_8, 0, 3,
-     99.9, 0.6, 0, 0},
+     99.9, 0.6, 0, 0, "per pixel: 3 table lookups, one 3x3 matrix, 3 log-table curves with linear interpolation, the tie test (pixels within 0.0025 of a code's half run exactly)"},
     {"rgba8", "8-bit RGBA matrix/TRC, alpha", kMatrixChain, TONIX_PIXEL_RGBA_8, TONIX_PIXEL_RGBA_8, TYPE_RGBA_8,
-     TYPE_RGBA_8, cmsFLAGS_COPY_ALPHA, 4, 99.9, 0.6, 0, 0},
+     TYPE_RGBA_8, cmsFLAGS_COPY_ALPHA, 4, 99.9, 0.6, 0, 0, "per pixel: as 8-bit RGB, and the alpha byte copied through a scratch buffer (in place must stay safe)"},
     {"cmyk8", "8-bit CMYK->RGB tables", kCmykChain, TONIX_PIXEL_CMYK_8, TONIX_PIXEL_RGB_8, TYPE_CMYK_8, TYPE_RGB_8, 0,
-     3, 99.9, 0.6, 0, 0},
+     3, 99.9, 0.6, 0, 0, "per pixel: 4 table lookups, a 4-input CLUT (two tetrahedral interpolations of 3 outputs), 3 output tables, 2 matrices, 6 log-table curves, the tie test"},
     {"rgb16", "16-bit RGB matrix/TRC", kMatrixChain, TONIX_PIXEL_RGB_16, TONIX_PIXEL_RGB_16, TYPE_RGB_16, TYPE_RGB_16,
-     0, 0, 0, 0.05, 0, 0.5},
+     0, 0, 0, 0.05, 0, 0.5, "per pixel: 3 log-table curves on the way in, one matrix, 3 on the way out"},
     {"cmyk16", "16-bit CMYK->RGB tables", kCmykChain, TONIX_PIXEL_CMYK_16, TONIX_PIXEL_RGB_16, TYPE_CMYK_16,
-     TYPE_RGB_16, 0, 2, 0, 0.5, 0, 0.5},
+     TYPE_RGB_16, 0, 2, 0, 0.5, 0, 0.5, "per pixel: as 8-bit CMYK with 4 uniform input-table curves in place of the lookups, no tie test"},
     {"rgbfloat", "float RGB matrix/TRC", kMatrixChain, TONIX_PIXEL_RGB_FLOAT, TONIX_PIXEL_RGB_FLOAT, TYPE_RGB_FLT,
-     TYPE_RGB_FLT, 0, 10, 0, 0, 1e-5, 0},
+     TYPE_RGB_FLT, 0, 10, 0, 0, 1e-5, 0, "per pixel: as 16-bit RGB"},
     {"cmykfloat", "float CMYK->RGB tables", kCmykChain, TONIX_PIXEL_CMYK_FLOAT, TONIX_PIXEL_RGB_FLOAT, TYPE_CMYK_FLT,
-     TYPE_RGB_FLT, 0, 10, 0, 0, 1e-5, 0},
+     TYPE_RGB_FLT, 0, 10, 0, 0, 1e-5, 0, "per pixel: as 16-bit CMYK"},
 };
 
 bool LcmsPercent(const Path& p) { return TONIX_PIXEL_SPACE(p.in) == TONIX_SPACE_CMYK && !IsInteger(p.in); }
@@ -603,7 +603,7 @@ class Report {
       const double ratio = l->median / t->median;
       std::printf("%-30s %8.2f %8.2f %8.2f %8.2f %6.3g %6.3g  >= %-4g %s\n", path.label, Rate(t->min), Rate(t->median),
                   Rate(l->min), Rate(l->median), l->min / t->min, ratio, path.speed, Verdict(ratio >= path.speed));
-      if (ratio < path.speed) Missed(Text("%s: %.3g (target >= %g)", path.label, ratio, path.speed), kExactBound);
+      if (ratio < path.speed) Missed(Text("%s: %.3g (target >= %g)", path.label, ratio, path.speed), path.work);
     }
   }
 
@@ -622,7 +622,8 @@ class Report {
                 t->min / 1000, t->median / 1000, l->min / 1000, l->median / 1000, ratio, Verdict(ratio >= 1));
     if (ratio < 1) {
       Missed(Text("making a transform: Little CMS / Tonix %.3g (target >= 1)", ratio),
-             "building the whole chain from the profiles' tags at every create");
+             "building the chain from the profiles' tags and its precomputed program: log tables sampled and checked against "
+             "the exact curves, and the program checked against the exact chain on 2048 pixels");
     }
     const double ms = again->median / 1000;
     std::printf("%-30s Tonix %8.3f %8.3f  %43s  < 0.1 ms  %s\n", "create again (cache hit)", again->min / 1000, ms,
@@ -702,7 +703,11 @@ class Report {
       std::printf("%-28s %-11s %8s %12s %10.3g %11s  %s\n", "", "rounding", "", "", a.rounding, "",
                   "(the rounded exact value against the exact value)");
     }
-    if (!met) Missed(Text("%s accuracy (target %s)", path.label, target.c_str()), kExactBound);
+    if (!met) {
+      Missed(Text("%s accuracy (target %s)", path.label, target.c_str()),
+             "single-precision evaluation of the program: outputs that stray beyond its tolerance where the check "
+             "made when the transform was built did not look");
+    }
   }
 
   const std::vector<Miss>& misses() const { return misses_; }
