@@ -689,7 +689,11 @@ float* const* CPxlFastProgram::Evaluate(const uint8_t* in, size_t n, Planes& pla
 
 void CPxlFastProgram::Run(const uint8_t* in, size_t inStride, uint8_t* out, size_t outStride, size_t width,
                           size_t rows, double extraFactor) const {
-  auto planes = std::make_unique<Planes>();
+  // Each thread keeps its scratch from one call to the next: a call of a few pixels then
+  // allocates nothing.
+  thread_local std::unique_ptr<Planes> scratch;
+  if (!scratch) scratch = std::make_unique<Planes>();
+  Planes* planes = scratch.get();
   const icFastKernels& k = *m_kernels;
   const auto pack = m_out.sample == icFastLayout::k8    ? k.pack8
                     : m_out.sample == icFastLayout::k16 ? k.pack16
