@@ -116,7 +116,9 @@ LittleCmsBuffer ToLittleCms(const End& end, bool codes, std::vector<double> valu
   LittleCmsBuffer buffer;
   for (double& v : values) v *= LittleCmsScale(end, codes);
   if (InCodes(end, codes)) {
-    for (double v : values) buffer.codes.push_back(static_cast<uint16_t>(std::lround(std::min(65535.0, std::max(0.0, v)))));
+    for (double v : values) {
+      buffer.codes.push_back(static_cast<uint16_t>(std::lround(std::min(65535.0, std::max(0.0, v)))));
+    }
   } else {
     buffer.values = std::move(values);
   }
