@@ -695,8 +695,8 @@ class Report {
       Row(path, a, "", "device link", a.link, Text("<= %g dE %s", path.link, Verdict(link_met)).c_str());
       if (!link_met) {
         Missed(Text("%s device link: %.3g dE (target <= %g)", path.label, a.link.delta_e, path.link),
-               "the link's grid of the default size, linear between its points, where outputs rise steeply from 0 "
-               "(the worst input has channels near 0, and the link's input curves are identities)");
+               "the link's grid of the default size, linear between its points, and its 4096-entry curves, "
+               "linear between their entries (the row names the worst input)");
       }
     }
     if (a.rounding >= 0) {

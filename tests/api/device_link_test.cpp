@@ -5,6 +5,8 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,13 +18,17 @@ namespace tonix_test {
 namespace {
 
 const char* const kCmykPath = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
+const char* const kAdobePath = "/usr/share/color/icc/colord/AdobeRGB1998.icc";
+const char* const kPsCmykPath = "/usr/share/color/icc/ghostscript/ps_cmyk.icc";
+const char* const kProPhotoPath = "/usr/share/color/icc/colord/ProPhotoRGB.icc";
 
 // The largest colour difference allowed between a link and its transform.
 constexpr double kMaxDeltaE = 0.5;
 
-// A profile by name: a built-in, or "cmyk" for ghostscript's default CMYK profile.
+// A profile by name: a built-in, "cmyk" for ghostscript's default CMYK profile, or a file.
 Handle MakeProfile(const std::string& name) {
   if (name == "cmyk") return Handle(std::string(kCmykPath));
+  if (name.find('/') != std::string::npos) return Handle(name);
   Handle h = Handle::Adopt();
   EXPECT_EQ(TonixCreateBuiltinProfile(h.Out(), name.c_str()), TONIX_OK) << name;
   return h;
@@ -39,23 +45,30 @@ constexpr End kRgb = {TONIX_SPACE_RGB, 3, "srgb"};
 constexpr End kP3 = {TONIX_SPACE_RGB, 3, "display-p3"};
 constexpr End kCmyk = {TONIX_SPACE_CMYK, 4, "cmyk"};
 constexpr End kLab = {TONIX_SPACE_LAB, 3, ""};
+constexpr End kAdobe = {TONIX_SPACE_RGB, 3, kAdobePath};
+constexpr End kPsCmyk = {TONIX_SPACE_CMYK, 4, kPsCmykPath};
+constexpr End kProPhoto = {TONIX_SPACE_RGB, 3, kProPhotoPath};
 
 unsigned DoubleFormat(const End& end) {
   return TONIX_PIXEL_FORMAT(end.space, static_cast<unsigned>(end.channels), 0, TONIX_SAMPLE_DOUBLE, 0);
 }
 
-// The same format for Little CMS, and the factor from Tonix's values to its (CMYK in percent).
-cmsUInt32Number LittleCmsFormat(const End& end) {
+// The same format for Little CMS, in doubles or (`codes`, device values only) 16-bit codes, and
+// the factor from Tonix's values to its (codes, or double CMYK in percent).
+cmsUInt32Number LittleCmsFormat(const End& end, bool codes) {
   switch (end.space) {
     case TONIX_SPACE_CMYK:
-      return TYPE_CMYK_DBL;
+      return codes ? TYPE_CMYK_16 : TYPE_CMYK_DBL;
     case TONIX_SPACE_LAB:
       return TYPE_Lab_DBL;
     default:
-      return TYPE_RGB_DBL;
+      return codes ? TYPE_RGB_16 : TYPE_RGB_DBL;
   }
 }
-double LittleCmsScale(const End& end) { return end.space == TONIX_SPACE_CMYK ? 100.0 : 1.0; }
+bool InCodes(const End& end, bool codes) { return codes && end.space != TONIX_SPACE_LAB; }
+double LittleCmsScale(const End& end, bool codes) {
+  return InCodes(end, codes) ? 65535.0 : end.space == TONIX_SPACE_CMYK ? 100.0 : 1.0;
+}
 
 // Inputs spread over the space, off the link's grid points: device values on a regular grid
 // (11 steps per channel for three channels, 7 for four) and Lab from black to white over
@@ -92,24 +105,46 @@ std::vector<double> Convert(const std::vector<int>& chain, int intent, const End
   return output;
 }
 
-// `input` through `link` run by Little CMS in double formats, unoptimised.
+// Values of `end` as Little CMS takes them: doubles scaled, or 16-bit codes in a buffer of
+// their own.
+struct LittleCmsBuffer {
+  std::vector<double> values;
+  std::vector<uint16_t> codes;
+  void* data() { return codes.empty() ? static_cast<void*>(values.data()) : static_cast<void*>(codes.data()); }
+};
+LittleCmsBuffer ToLittleCms(const End& end, bool codes, std::vector<double> values) {
+  LittleCmsBuffer buffer;
+  for (double& v : values) v *= LittleCmsScale(end, codes);
+  if (InCodes(end, codes)) {
+    for (double v : values) {
+      buffer.codes.push_back(static_cast<uint16_t>(std::lround(std::min(65535.0, std::max(0.0, v)))));
+    }
+  } else {
+    buffer.values = std::move(values);
+  }
+  return buffer;
+}
+
+// `input` through `link` run by Little CMS, unoptimised, in double formats or (`codes`) in
+// 16-bit formats for device values.
 std::vector<double> LittleCmsConvert(const std::vector<unsigned char>& link, int intent, const End& in, const End& out,
-                                     const std::vector<double>& input) {
+                                     const std::vector<double>& input, bool codes = false) {
   const size_t pixels = input.size() / static_cast<size_t>(in.channels);
   std::vector<double> output(pixels * static_cast<size_t>(out.channels));
   cmsHPROFILE profile = cmsOpenProfileFromMem(link.data(), static_cast<cmsUInt32Number>(link.size()));
   EXPECT_NE(profile, nullptr);
   if (profile == nullptr) return output;
-  cmsHTRANSFORM t = cmsCreateTransform(profile, LittleCmsFormat(in), nullptr, LittleCmsFormat(out),
+  cmsHTRANSFORM t = cmsCreateTransform(profile, LittleCmsFormat(in, codes), nullptr, LittleCmsFormat(out, codes),
                                        static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
   cmsCloseProfile(profile);
   EXPECT_NE(t, nullptr);
   if (t == nullptr) return output;
-  std::vector<double> scaled = input;
-  for (double& v : scaled) v *= LittleCmsScale(in);
-  cmsDoTransform(t, scaled.data(), output.data(), static_cast<cmsUInt32Number>(pixels));
+  LittleCmsBuffer from = ToLittleCms(in, codes, input), to = ToLittleCms(out, codes, output);
+  cmsDoTransform(t, from.data(), to.data(), static_cast<cmsUInt32Number>(pixels));
   cmsDeleteTransform(t);
-  for (double& v : output) v /= LittleCmsScale(out);
+  for (size_t i = 0; i < output.size(); ++i) {
+    output[i] = (to.codes.empty() ? to.values[i] : to.codes[i]) / LittleCmsScale(out, codes);
+  }
   return output;
 }
 
@@ -189,6 +224,88 @@ TEST(DeviceLink, AgreesWithItsTransformInBothEngines) {
                   theirs, ours);
       EXPECT_LE(theirs, c.maxDelta);
       EXPECT_LE(ours, c.maxDelta);
+    }
+  }
+}
+
+// Inputs dense in 16-bit codes: pseudo-random colours, and every ramp of one or more channels
+// together (the others at 0), in 256 levels over the whole range and in 64 more over its first
+// 64th, where curves rise steepest from black; Lab as random colours and the neutral axis.
+std::vector<double> DenseInputs(const End& end) {
+  std::vector<double> values;
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  for (int i = 0; i < 20000 * end.channels; ++i) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    values.push_back(static_cast<double>(state >> 48) / 65535.0);
+  }
+  if (end.space == TONIX_SPACE_LAB) {
+    for (size_t i = 0; i < values.size(); i += 3) {
+      values[i] *= 100.0;
+      for (size_t ab : {i + 1, i + 2}) values[ab] = values[ab] * 255.0 - 128.0;
+    }
+    for (int l = 0; l <= 400; ++l) values.insert(values.end(), {l / 4.0, 0.0, 0.0});
+    return values;
+  }
+  std::vector<int> levels;
+  for (int level = 0; level < 256; ++level) levels.push_back(level * 257);
+  for (int level = 1; level < 64; ++level) levels.push_back(level * 16);
+  for (unsigned set = 1; set < (1u << end.channels); ++set) {
+    for (int level : levels) {
+      for (int c = 0; c < end.channels; ++c) values.push_back(((set >> c) & 1u) != 0 ? level / 65535.0 : 0.0);
+    }
+  }
+  return values;
+}
+
+// Device values rounded to 16-bit codes (clipped first); Lab as it is.
+std::vector<double> RoundedToCodes(const End& end, std::vector<double> values) {
+  if (end.space == TONIX_SPACE_LAB) return values;
+  for (double& v : values) v = std::round(std::min(1.0, std::max(0.0, v)) * 65535.0) / 65535.0;
+  return values;
+}
+
+struct DefaultLinkCase {
+  const char* name;
+  const char* from;
+  End in;
+  End out;
+  double maxDelta;  // the largest colour difference allowed
+};
+const DefaultLinkCase kDefaultLinkCases[] = {
+    {"sRGB to AdobeRGB1998", "srgb", kRgb, kAdobe, kMaxDeltaE},
+    {"CMYK to sRGB", "cmyk", kCmyk, kRgb, kMaxDeltaE},
+    // The CMYK profile's own table turns sharply in dark blues: about 1.2.
+    {"sRGB to CMYK", "srgb", kRgb, kCmyk, 1.5},
+    // Worst far out of the CMYK gamut, where its table clips: about 1.5.
+    {"Lab to CMYK", "lab", kLab, kCmyk, 2.0},
+    {"ps_cmyk to ProPhotoRGB", kPsCmykPath, kPsCmyk, kProPhoto, kMaxDeltaE},
+};
+
+// The link of the library's default grid, saved and run by Little CMS (unoptimised, 16-bit
+// device values), against the exact transform rounded to the same codes, both taken to Lab
+// through the destination profile: relative colorimetric, over dense inputs.
+TEST(DeviceLink, DefaultLinkRunByLittleCmsStaysCloseToTheExactTransform) {
+  Handle lab = MakeProfile("lab");
+  for (const DefaultLinkCase& c : kDefaultLinkCases) {
+    Handle from = MakeProfile(c.from);
+    Handle to = MakeProfile(c.out.profile);
+    const std::vector<int> chain = {from, to};
+    const std::vector<double> input = DenseInputs(c.in);
+    const std::vector<double> expected = AsLab(
+        lab, to, c.out, RoundedToCodes(c.out, Convert(chain, TONIX_INTENT_RELATIVE, c.in, c.out, input)));
+    Transform t;
+    ASSERT_EQ(TonixTransformCreate(t.Out(), chain.data(), 2, TONIX_INTENT_RELATIVE, 0, DoubleFormat(c.in),
+                                   DoubleFormat(c.out)),
+              TONIX_OK);
+    for (int version : {4, 2}) {
+      SCOPED_TRACE(std::string(c.name) + ", version " + std::to_string(version));
+      Handle link = Handle::Adopt();
+      ASSERT_EQ(TonixTransformToDeviceLink(t, version, 0, link.Out()), TONIX_OK);
+      const std::vector<unsigned char> image = SerialisedImage(link);
+      const double delta = MaxDeltaE(
+          expected, AsLab(lab, to, c.out, LittleCmsConvert(image, TONIX_INTENT_RELATIVE, c.in, c.out, input, true)));
+      std::printf("default device link %-22s v%d: max dE2000 %.3f run by Little CMS\n", c.name, version, delta);
+      EXPECT_LE(delta, c.maxDelta);
     }
   }
 }
