@@ -1,15 +1,18 @@
 // Colour transforms by handle: made from a chain of open profiles and two pixel formats, then
 // applied to pixels from any number of threads at once.
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/registry.h"
 #include "api/reports.h"
+#include "api/transform_cache.h"
 #include "api/transform_entry.h"
 #include "core/profile.h"
 #include "tags/multi_localized_unicode.h"
@@ -98,6 +101,16 @@ class ChainLocks {
     return TONIX_OK;
   }
 
+  // The digests of the chain's profiles in order, into `digests`; false when one cannot be
+  // serialised. Only after Acquire.
+  bool Digests(std::vector<TonixContentDigest>& digests) {
+    digests.resize(m_entries.size());
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+      if (!TonixDigestProfile(*m_entries[i].second, digests[i])) return false;
+    }
+    return true;
+  }
+
  private:
   std::vector<std::pair<int, std::shared_ptr<TonixEntry>>> m_entries;
   std::vector<std::unique_lock<std::recursive_mutex>> m_held;
@@ -122,6 +135,11 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
   if (int rc = ParseFormat(inputFormat, "input", in)) return rc;
   if (int rc = ParseFormat(outputFormat, "output", out)) return rc;
 
+  // A transform made recently from the same profile contents, intent, flags and formats is
+  // shared; a chain with a profile that cannot be serialised is built and not cached.
+  TonixTransformKey key{{}, intent, flags, inputFormat, outputFormat};
+  bool keyed = false;
+  std::shared_ptr<const TonixTransformEntry> entry;
   std::shared_ptr<const CPxlColourTransform> transform;
   std::vector<TonixChainMember> members;
   icBuildFailure failure;
@@ -131,26 +149,33 @@ int Create(int* handle, const int* profiles, int count, int intent, unsigned fla
     if (held.Acquire(profiles, count, chain) != TONIX_OK) {
       return Refuse(TONIX_ERR_HANDLE, "a profile of the chain is not open");
     }
-    transform = CPxlColourTransform::Build(chain, intent, flags, failure);
-    if (transform) {
-      for (const CPxlProfile* profile : chain) members.push_back(ChainMember(*profile));
+    keyed = held.Digests(key.profiles);
+    if (keyed) entry = TonixCachedTransform(key);
+    if (!entry) {
+      transform = CPxlColourTransform::Build(chain, intent, flags, failure);
+      if (transform) {
+        for (const CPxlProfile* profile : chain) members.push_back(ChainMember(*profile));
+      }
     }
   }
-  if (!transform) {
-    if (failure.finding.reason.empty()) failure.finding = icMakeError(icPlace::kNone, "the chain cannot be built");
-    TonixNoteReadFailure(failure.finding);
-    return BuildCode(failure.kind);
+  if (!entry) {
+    if (!transform) {
+      if (failure.finding.reason.empty()) failure.finding = icMakeError(icPlace::kNone, "the chain cannot be built");
+      TonixNoteReadFailure(failure.finding);
+      return BuildCode(failure.kind);
+    }
+    std::string why;
+    if (!TonixFormatServes(in, transform->InputSpace(), transform->InputChannels(), transform->InputIsIndex(), why)) {
+      return Refuse(TONIX_ERR_VALUE, "the input format: " + why);
+    }
+    if (!TonixFormatServes(out, transform->OutputSpace(), transform->OutputChannels(), false, why)) {
+      return Refuse(TONIX_ERR_VALUE, "the output format: " + why);
+    }
+    entry = std::make_shared<const TonixTransformEntry>(std::move(transform), in, out, intent, flags, std::move(members));
   }
-  std::string why;
-  if (!TonixFormatServes(in, transform->InputSpace(), transform->InputChannels(), transform->InputIsIndex(), why)) {
-    return Refuse(TONIX_ERR_VALUE, "the input format: " + why);
-  }
-  if (!TonixFormatServes(out, transform->OutputSpace(), transform->OutputChannels(), false, why)) {
-    return Refuse(TONIX_ERR_VALUE, "the output format: " + why);
-  }
-  auto entry = std::make_shared<const TonixTransformEntry>(std::move(transform), in, out, intent, flags, std::move(members));
   int issued = 0;
-  if (!Transforms().Add(std::move(entry), &issued)) return Refuse(TONIX_ERR_FAILED, "no transform handle left");
+  if (!Transforms().Add(entry, &issued)) return Refuse(TONIX_ERR_FAILED, "no transform handle left");
+  if (keyed) TonixRememberTransform(key, std::move(entry));
   TonixClearFailure();
   *handle = issued;
   return TONIX_OK;
