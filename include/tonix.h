@@ -1279,6 +1279,15 @@ TONIX_API int TonixTransformApply(int transform, const void* input, void* output
  * extent does not fit a size_t. */
 TONIX_API int TonixTransformApplyImage(int transform, const void* input, size_t inputStride, void* output,
                                        size_t outputStride, size_t width, size_t rows);
+/* The same, with the rows of the image split over up to `threads` threads (0: one for each core
+ * of the machine; 1: the calling thread alone): threads started for this call and joined
+ * before it returns, the calling thread converting one part; the library starts no thread
+ * anywhere else. Each thread takes at least 65536 pixels, so small images use fewer threads;
+ * a thread that cannot be started leaves its part to the calling thread. The results, checks
+ * and codes are those of TonixTransformApplyImage, and TONIX_ERR_VALUE also for threads < 0
+ * (checked after the handle). */
+TONIX_API int TonixTransformApplyImageThreads(int transform, const void* input, size_t inputStride, void* output,
+                                              size_t outputStride, size_t width, size_t rows, int threads);
 /* TONIX_ERR_HANDLE for a handle that no open transform has. */
 TONIX_API int TonixTransformClose(int transform);
 /* The formats a transform was made for; either pointer may be null. */
