@@ -3,6 +3,7 @@
 
 #include "api/registry.h"
 #include "api/reports.h"
+#include "api/transform_cache.h"
 #include "core/version.h"
 
 using namespace tonix_api;
@@ -113,9 +114,12 @@ TONIX_API int TonixClose(int handle) {
   return TonixGuard([&] { return Registry().Remove(handle) ? TONIX_OK : TONIX_ERR_HANDLE; });
 }
 
+// The cache of recent transforms is emptied too: what it holds was made from profiles, and a
+// caller closing them all means to let that memory go. Open transforms stay open.
 TONIX_API int TonixAllClose(void) {
   return TonixGuard([&] {
     Registry().Clear();
+    TonixForgetTransforms();
     return TONIX_OK;
   });
 }

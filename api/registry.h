@@ -1,6 +1,7 @@
 // The handle registry shared by every exported function that names a profile.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -13,6 +14,9 @@
 // helper from an exported function by the qualifier, whatever its name.
 namespace tonix_api {
 
+// A SHA-256 digest of a profile's image.
+using TonixContentDigest = std::array<unsigned char, 32>;
+
 // A registered profile with the lock that serialises the calls on it. The registry holds one
 // reference; every call working on the profile holds another, so a profile closed while a
 // call on another thread uses it lives until that call ends. The lock is recursive: the
@@ -20,6 +24,18 @@ namespace tonix_api {
 struct TonixEntry {
   std::recursive_mutex lock;
   std::unique_ptr<CPxlProfile> profile;
+  // The digest of the image the profile would save, made when a transform is made from it
+  // (api/transform_cache.h), and whether it still holds. Every call that locks the profile to
+  // work on it may change it, so each one marks the digest stale; the transform create path,
+  // which only reads the profile, does not. Both are guarded by `lock`.
+  TonixContentDigest digest{};
+  bool digestCurrent = false;
+
+  // Locks the profile for a call that may change it.
+  void LockToChange() {
+    lock.lock();
+    digestCurrent = false;
+  }
 };
 
 // The entry registered under `handle`, or null (also for 0 and negative handles). Safe from
@@ -43,11 +59,12 @@ int TonixGuard(Body&& body) noexcept {
 
 // Holds the profile of `handle` and its lock for as long as it lives; `profile` is null for
 // an unknown handle. Exported calls that make several calls of their own on one profile
-// hold one for the whole call, so no other thread sees the profile halfway.
+// hold one for the whole call, so no other thread sees the profile halfway. The profile's
+// digest counts as stale from then on.
 class TonixProfileLock {
  public:
   explicit TonixProfileLock(int handle) : entry_(TonixFindEntry(handle)) {
-    if (entry_) entry_->lock.lock();
+    if (entry_) entry_->LockToChange();
   }
   ~TonixProfileLock() {
     if (entry_) entry_->lock.unlock();

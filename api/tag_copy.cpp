@@ -57,10 +57,12 @@ TONIX_API int TonixCopyTag(int from, int fromSig, int to, int toSig) {
     const auto sigFrom = static_cast<icTagSignature>(fromSig), sigTo = static_cast<icTagSignature>(toSig);
     if (source == target) {
       std::lock_guard<std::recursive_mutex> held(source->lock);
+      source->digestCurrent = false;
       if (!source->profile) return TONIX_ERR_HANDLE;
       return tonix_api::CopyBetween(*source->profile, sigFrom, *source->profile, sigTo);
     }
     std::scoped_lock held(source->lock, target->lock);
+    target->digestCurrent = false;
     if (!source->profile || !target->profile) return TONIX_ERR_HANDLE;
     return tonix_api::CopyBetween(*source->profile, sigFrom, *target->profile, sigTo);
   });

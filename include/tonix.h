@@ -83,7 +83,8 @@ TONIX_API int TonixSave(int handle, const char* path);
  * image needs. */
 TONIX_API int TonixGetBytes(int handle, unsigned char* buffer, int size);
 TONIX_API int TonixClose(int handle);
-/* Closes every profile and starts the handle numbering again at 1. */
+/* Closes every profile and starts the handle numbering again at 1. It also empties the cache
+ * of recent transforms (see TonixTransformCreate); open transforms stay open. */
 TONIX_API int TonixAllClose(void);
 
 /* ---- Header fields and tag directory ------------------------------------------------- */
@@ -1249,7 +1250,18 @@ TONIX_API int TonixSaveBytes(const char* path, const unsigned char* data, int le
  * format, and only it does); TONIX_ERR_NO_TAG: a profile lacks the tags its place needs;
  * TONIX_ERR_TAG_TYPE: such a tag is of a type that cannot serve. On failure *transform is
  * untouched and, unless a required pointer was null, TonixGetReadFailure tells why (which
- * profile and tag, where a profile is to blame); a success empties that text. */
+ * profile and tag, where a profile is to blame); a success empties that text.
+ *
+ * The library keeps the 32 transforms made most recently (a count, not a byte size; the one
+ * used longest ago goes first). Making a transform again from profiles with the same contents
+ * in the same order (compared as the images they would save, through a SHA-256 digest: two
+ * handles of one file match, a profile edited since does not unless the edit leaves its saved
+ * image as it was), with the same intent, flags and both format words, gives a new handle sharing
+ * the transform already made instead of building it again. The first transform made from a
+ * profile after any other call on it serialises the profile once for its digest; a profile
+ * that cannot be serialised is simply not cached. Only successful creates are cached. A
+ * cached transform is immutable: closing one handle, or the cache letting the transform go,
+ * never affects another handle. TonixAllClose empties the cache. */
 TONIX_API int TonixTransformCreate(int* transform, const int* profiles, int count, int intent, unsigned flags,
                                    unsigned inputFormat, unsigned outputFormat);
 /* Converts `pixels` pixels from `input` to `output`. The two may be the same buffer when the
@@ -1267,6 +1279,15 @@ TONIX_API int TonixTransformApply(int transform, const void* input, void* output
  * extent does not fit a size_t. */
 TONIX_API int TonixTransformApplyImage(int transform, const void* input, size_t inputStride, void* output,
                                        size_t outputStride, size_t width, size_t rows);
+/* The same, with the rows of the image split over up to `threads` threads (0: one for each core
+ * of the machine; 1: the calling thread alone): threads started for this call and joined
+ * before it returns, the calling thread converting one part; the library starts no thread
+ * anywhere else. Each thread takes at least 65536 pixels, so small images use fewer threads;
+ * a thread that cannot be started leaves its part to the calling thread. The results, checks
+ * and codes are those of TonixTransformApplyImage, and TONIX_ERR_VALUE also for threads < 0
+ * (checked after the handle). */
+TONIX_API int TonixTransformApplyImageThreads(int transform, const void* input, size_t inputStride, void* output,
+                                              size_t outputStride, size_t width, size_t rows, int threads);
 /* TONIX_ERR_HANDLE for a handle that no open transform has. */
 TONIX_API int TonixTransformClose(int transform);
 /* The formats a transform was made for; either pointer may be null. */

@@ -306,5 +306,93 @@ TEST(Threads, OneTransformAppliedFromManyThreadsWhileOthersComeAndGo) {
   EXPECT_EQ(TonixTransformClose(shared), TONIX_OK);
 }
 
+// One image spread over threads by several callers at once gives the bytes one thread gives.
+// Meanwhile two threads make, apply and close transforms from the same profiles through more
+// keys than the cache of recent transforms holds, some through a profile that a third thread
+// keeps editing between two states: each of those converts as one state or the other does.
+TEST(Threads, ImagesOverThreadsWhileTransformsAreMadeFromTheSameProfiles) {
+  Handle srgb = Handle::Adopt(), p3 = Handle::Adopt(), edited = Handle::Adopt();
+  ASSERT_EQ(TonixCreateBuiltinProfile(srgb.Out(), "srgb"), TONIX_OK);
+  ASSERT_EQ(TonixCreateBuiltinProfile(p3.Out(), "display-p3"), TONIX_OK);
+  ASSERT_EQ(TonixCreateBuiltinProfile(edited.Out(), "display-p3"), TONIX_OK);
+  const double red[2][3] = {{0.5, 0.25, 0.02}, {0.45, 0.2, 0.01}};
+  const int fixed[] = {srgb, p3}, changing[] = {srgb, edited};
+  const unsigned char pixel[4] = {10, 200, 30, 255};
+
+  // What one pixel becomes through each intent, and through each state of the edited profile.
+  auto convert = [&](const int* chain, int intent, unsigned in, const unsigned char* from, uint16_t* out) {
+    int t = 0;
+    const bool ok = TonixTransformCreate(&t, chain, 2, intent, 0, in, TONIX_PIXEL_RGB_16) == TONIX_OK &&
+                    TonixTransformApply(t, from, out, 1) == TONIX_OK;
+    return TonixTransformClose(t) == TONIX_OK && ok;
+  };
+  std::array<std::array<uint16_t, 3>, 4> byIntent{};
+  std::array<std::array<uint16_t, 3>, 2> byState{};
+  for (int intent = 0; intent < 4; ++intent) {
+    ASSERT_TRUE(convert(fixed, intent, TONIX_PIXEL_RGBA_8, pixel, byIntent[static_cast<size_t>(intent)].data()));
+  }
+  for (size_t state : {1, 0}) {
+    ASSERT_EQ(TonixSetRedXYZtag(edited, red[state][0], red[state][1], red[state][2]), TONIX_OK);
+    ASSERT_TRUE(convert(changing, TONIX_INTENT_RELATIVE, TONIX_PIXEL_RGBA_8, pixel, byState[state].data()));
+  }
+  ASSERT_NE(byState[0], byState[1]);
+
+  int shared = 0;
+  ASSERT_EQ(
+      TonixTransformCreate(&shared, fixed, 2, TONIX_INTENT_PERCEPTUAL, 0, TONIX_PIXEL_RGBA_8, TONIX_PIXEL_RGBA_16),
+      TONIX_OK);
+  constexpr size_t kWidth = 256, kRows = 520;  // two parts of at least 65536 pixels
+  std::vector<unsigned char> image(4 * kWidth * kRows);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<unsigned char>(i * 7 + i / 5);
+  std::vector<uint16_t> expected(image.size());
+  ASSERT_EQ(TonixTransformApply(shared, image.data(), expected.data(), kWidth * kRows), TONIX_OK);
+
+  std::atomic<int> failed{0};
+  std::atomic<bool> done{false};
+  std::vector<std::thread> threads;
+  for (int caller = 0; caller < 2; ++caller) {
+    threads.emplace_back([&] {
+      std::vector<uint16_t> out(expected.size());
+      for (int r = 0; r < 3; ++r) {
+        if (TonixTransformApplyImageThreads(shared, image.data(), 4 * kWidth, out.data(), 8 * kWidth, kWidth, kRows,
+                                            3) != TONIX_OK ||
+            out != expected) {
+          ++failed;
+        }
+      }
+    });
+  }
+  std::vector<std::thread> makers;
+  for (int maker = 0; maker < 2; ++maker) {
+    makers.emplace_back([&, maker] {
+      for (int r = 0; r < 3 * kRounds; ++r) {
+        // 8-bit RGB with 0 to 9 extra channels after the colour, in both orders: 20 keys an intent.
+        const unsigned extra = static_cast<unsigned>(r + maker) % 10;
+        const unsigned order = (r / 10) % 2 != 0 ? TONIX_PIXEL_REVERSED : 0;
+        const unsigned in = TONIX_PIXEL_FORMAT(TONIX_SPACE_RGB, 3, extra, TONIX_SAMPLE_8, order);
+        unsigned char from[3 + 9] = {};
+        for (size_t c = 0; c < 3; ++c) from[c] = pixel[order != 0 ? 2 - c : c];
+        std::array<uint16_t, 3> out{};
+        const int intent = r % 4;
+        if (!convert(fixed, intent, in, from, out.data()) || out != byIntent[static_cast<size_t>(intent)]) ++failed;
+        if (!convert(changing, TONIX_INTENT_RELATIVE, in, from, out.data()) ||
+            (out != byState[0] && out != byState[1])) {
+          ++failed;
+        }
+      }
+    });
+  }
+  threads.emplace_back([&] {
+    for (size_t r = 0; !done; ++r) {
+      if (TonixSetRedXYZtag(edited, red[r % 2][0], red[r % 2][1], red[r % 2][2]) != TONIX_OK) ++failed;
+    }
+  });
+  for (std::thread& t : makers) t.join();
+  done = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(TonixTransformClose(shared), TONIX_OK);
+}
+
 }  // namespace
 }  // namespace tonix_test
