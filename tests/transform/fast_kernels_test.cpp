@@ -186,7 +186,8 @@ TEST(FastKernelsTest, PackingGivesThePlainBytes) {
 }
 
 TEST(FastKernelsTest, MatricesGiveThePlainBytes) {
-  for (const auto& [rows, cols] : std::vector<std::pair<int, int>>{{3, 3}, {1, 3}, {3, 1}, {4, 3}, {3, 4}}) {
+  for (const auto& shape : std::vector<std::pair<int, int>>{{3, 3}, {1, 3}, {3, 1}, {4, 3}, {3, 4}}) {
+    const int rows = shape.first, cols = shape.second;
     SCOPED_TRACE(testing::Message() << rows << " x " << cols);
     Values random(static_cast<uint32_t>(rows * 10 + cols));
     std::vector<float> m(static_cast<size_t>(rows * cols)), offsets(static_cast<size_t>(rows));
