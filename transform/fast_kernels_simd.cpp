@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "transform/fast_kernels_simd.cpp"
@@ -73,78 +72,30 @@ HWY_INLINE void ForVectors(DF d, size_t n, F&& f) {
   for (size_t i = 0; i < n; i += lanes) f(i, std::min(lanes, n - i));
 }
 
-// The samples of type T at p, p + pixelBytes, ... in the first `count` lanes as D's lane type
-// (0 in the others).
-template <class T, class D>
-HWY_INLINE hn::Vec<D> LoadSamples(D d, const uint8_t* p, size_t pixelBytes, size_t count) {
-  using Lane = hn::TFromD<D>;
-  HWY_ALIGN Lane lanes[kMaxLanes] = {};
-  for (size_t j = 0; j < count; ++j, p += pixelBytes) {
-    T sample;
-    std::memcpy(&sample, p, sizeof sample);
-    lanes[j] = static_cast<Lane>(sample);
-  }
-  return hn::Load(d, lanes);
-}
-
-// The first `count` lanes of v as samples of type T at p, p + pixelBytes, ...
-template <class T, class D>
-HWY_INLINE void StoreSamples(hn::Vec<D> v, D d, uint8_t* p, size_t pixelBytes, size_t count) {
-  HWY_ALIGN hn::TFromD<D> lanes[kMaxLanes];
-  hn::Store(v, d, lanes);
-  for (size_t j = 0; j < count; ++j, p += pixelBytes) {
-    const T sample = static_cast<T>(lanes[j]);
-    std::memcpy(p, &sample, sizeof sample);
-  }
-}
-
-void Unpack8(const uint8_t* pixels, size_t pixelBytes, size_t at, const float* table, float* out, size_t n) {
-  const DF d;
-  const DI di;
-  ForVectors(d, n, [&](size_t i, size_t count) HWY_ATTR {
-    const VI index = LoadSamples<uint8_t>(di, pixels + at + i * pixelBytes, pixelBytes, count);
-    StorePart(hn::GatherIndex(d, table, index), d, out + i, count);
-  });
-}
-
-// The samples as floats, exactly: 16-bit integers through 32-bit lanes.
-template <class T>
-HWY_INLINE VF SampleValues(DF d, const uint8_t* p, size_t pixelBytes, size_t count) {
-  if constexpr (std::is_same_v<T, float>) {
-    return LoadSamples<float>(d, p, pixelBytes, count);
-  } else {
-    return hn::ConvertTo(d, LoadSamples<T>(DI(), p, pixelBytes, count));
-  }
-}
-
-template <class T>
-void UnpackScaled(const uint8_t* pixels, size_t pixelBytes, size_t at, float scale, float bias, float* out,
-                  size_t n) {
-  const DF d;
-  const VF vScale = hn::Set(d, scale), vBias = hn::Set(d, bias);
-  ForVectors(d, n, [&](size_t i, size_t count) HWY_ATTR {
-    const VF sample = SampleValues<T>(d, pixels + at + i * pixelBytes, pixelBytes, count);
-    StorePart(hn::Add(hn::Mul(sample, vScale), vBias), d, out + i, count);
-  });
-}
-
+// Packed samples `pixelBytes` apart are written one by one from a buffer of the whole batch
+// after the vectors stored it there.
 template <class T>
 void Pack(const float* in, float scale, float bias, uint8_t* pixels, size_t pixelBytes, size_t at, size_t n) {
   const DF d;
+  const DI di;
   const VF vScale = hn::Set(d, scale), vBias = hn::Set(d, bias);
-  ForVectors(d, n, [&](size_t i, size_t count) HWY_ATTR {
-    const VF x = hn::Add(hn::Mul(LoadPart(d, in + i, count), vScale), vBias);
-    uint8_t* p = pixels + at + i * pixelBytes;
-    if constexpr (std::is_same_v<T, float>) {
-      StoreSamples<float>(x, d, p, pixelBytes, count);
-    } else {
-      const VF zero = hn::Zero(d);
-      const VF top = hn::Set(d, static_cast<float>(static_cast<T>(~T{0})));
+  const VF zero = hn::Zero(d), half = hn::Set(d, 0.5f);
+  const VF top = hn::Set(d, static_cast<float>(static_cast<T>(~T{0})));
+  HWY_ALIGN int32_t samples[icFastBatch + kMaxLanes];
+  for (size_t first = 0; first < n; first += icFastBatch) {
+    const size_t m = std::min(icFastBatch, n - first);
+    ForVectors(d, m, [&](size_t i, size_t count) HWY_ATTR {
+      const VF x = hn::Add(hn::Mul(LoadPart(d, in + first + i, count), vScale), vBias);
       // NaN fails both comparisons and becomes 0.
       const VF clipped = hn::IfThenElse(hn::Gt(x, zero), hn::IfThenElse(hn::Lt(x, top), x, top), zero);
-      StoreSamples<T>(hn::ConvertTo(DI(), hn::Add(clipped, hn::Set(d, 0.5f))), DI(), p, pixelBytes, count);
+      hn::Store(hn::ConvertTo(di, hn::Add(clipped, half)), di, samples + i);
+    });
+    uint8_t* p = pixels + at + first * pixelBytes;
+    for (size_t j = 0; j < m; ++j, p += pixelBytes) {
+      const T sample = static_cast<T>(samples[j]);
+      std::memcpy(p, &sample, sizeof sample);
     }
-  });
+  }
 }
 
 void Matrix(const float* m, const float* offsets, int rows, int cols, const float* const* in, float* const* out,
@@ -348,13 +299,17 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
 }
 
 icKernelLevel TargetKernels() {
+  // Reading one channel of interleaved pixels, and writing floats, cost a load and a store a
+  // value whichever way they are done; through vectors they measured slower than the plain
+  // loops, which every set therefore shares.
+  const icFastKernels& plain = icPlainKernels();
   static const icFastKernels kernels = {hwy::TargetName(HWY_TARGET),
-                                        Unpack8,
-                                        UnpackScaled<uint16_t>,
-                                        UnpackScaled<float>,
+                                        plain.unpack8,
+                                        plain.unpack16,
+                                        plain.unpackFloat,
                                         Pack<uint8_t>,
                                         Pack<uint16_t>,
-                                        Pack<float>,
+                                        plain.packFloat,
                                         Matrix,
                                         Uniform,
                                         LogCurve,
