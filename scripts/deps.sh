@@ -3,6 +3,8 @@ TONIX_PACKAGES=(cmake g++ make binutils libgtest-dev nettle-dev pkg-config)
 # The `tonix` tool parses its arguments with CLI11 and reads and writes JSON with nlohmann-json;
 # its tests read the SVG it draws with expat.
 TONIX_PACKAGES+=(libcli11-dev nlohmann-json3-dev libexpat1-dev)
+# Highway: the SIMD vectors of the transform kernels and the choice of instruction set at run time.
+TONIX_PACKAGES+=(libhwy-dev)
 # clang and its runtime build the libFuzzer targets.
 TONIX_PACKAGES+=(clang libclang-rt-14-dev)
 # Little CMS (the independent reader of tests and benchmarks), Google Benchmark, and the

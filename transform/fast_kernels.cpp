@@ -205,11 +205,9 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
   }
 }
 
-const icFastKernels kScalar = {"scalar", Unpack8,           Unpack16,          UnpackFloat, PackInteger<uint8_t>,
+const icFastKernels kPlain = {"plain", Unpack8,           Unpack16,          UnpackFloat, PackInteger<uint8_t>,
                                PackInteger<uint16_t>, PackFloat, Matrix, Uniform, LogCurve, Clut};
 
 }  // namespace
 
-const icFastKernels& icBestKernels() { return kScalar; }
-int icKernelSetCount() { return 1; }
-const icFastKernels& icKernelSet(int) { return kScalar; }
+const icFastKernels& icPlainKernels() { return kPlain; }

@@ -74,6 +74,8 @@ struct icFastKernels {
   void (*clut)(const icFloatClut& clut, const float* const* in, float* const* out, size_t n);
 };
 
+// The plain C++ kernels: the reference every other set gives the same bits as.
+const icFastKernels& icPlainKernels();
 // The kernels for the best instruction set this machine has.
 const icFastKernels& icBestKernels();
 // Every set of kernels this machine can run, the plainest first; for tests.
