@@ -630,7 +630,8 @@ class Report {
                 "", Verdict(ms < 0.1));
     if (ms >= 0.1) {
       Missed(Text("making the same transform again: %.3g ms (target < 0.1 ms)", ms),
-             "no cache of recent transforms yet: every create builds the chain again");
+             "a hit still locks the chain's profiles, looks up the cache and registers a handle; a profile touched by "
+             "any other call since is saved and hashed again");
     }
   }
 
