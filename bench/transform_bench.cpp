@@ -335,7 +335,10 @@ cmsUInt32Number LcmsCreateOut(unsigned key) { return TYPE_RGB_8 | EXTRA_SH(key /
 // Makes the CMYK->RGB transform and closes it; `cycle` takes the next pair of formats each time.
 void TonixCreateClose(benchmark::State& state, const Profiles* p, bool cycle) {
   const int chain[2] = {p->cmyk, p->srgb};
-  unsigned key = 0;
+  // The cycle goes on from one repetition to the next, so that a repetition of a few
+  // iterations cannot meet the keys of the one before in the cache.
+  static unsigned next = 0;
+  unsigned key = cycle ? next : 0;
   for (auto _ : state) {
     int t = 0;
     if (TonixTransformCreate(&t, chain, 2, kIntent, 0, TonixCreateIn(key), TonixCreateOut(key)) != TONIX_OK) {
@@ -345,6 +348,7 @@ void TonixCreateClose(benchmark::State& state, const Profiles* p, bool cycle) {
     TonixTransformClose(t);
     if (cycle) key = (key + 1) % kCreateKeys;
   }
+  if (cycle) next = key;
 }
 
 void LcmsCreateClose(benchmark::State& state, const Profiles* p) {
