@@ -205,8 +205,28 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
   }
 }
 
+void Steps8(const icStepTable& table, const float* values, uint8_t* codes, uint8_t* near, size_t n) {
+  uint32_t low = 0;
+  std::memcpy(&low, &icLogLow, sizeof low);
+  const int shift = 23 - table.bits;
+  for (size_t i = 0; i < n; ++i) {
+    const float x = values[i];
+    if (x >= icLogLow && x < icLogHigh) {
+      uint32_t bitsOf = 0;
+      std::memcpy(&bitsOf, &x, sizeof bitsOf);
+      const uint32_t bin = (bitsOf - low) >> shift;
+      const float threshold = table.threshold[bin];
+      codes[i] = static_cast<uint8_t>(table.start[bin] + (x >= threshold ? 1 : 0));
+      near[i] = std::fabs(x - threshold) <= table.band ? 1 : 0;
+    } else {
+      codes[i] = 0;
+      near[i] = 2;
+    }
+  }
+}
+
 const icFastKernels kPlain = {"plain", Unpack8,           Unpack16,          UnpackFloat, PackInteger<uint8_t>,
-                               PackInteger<uint16_t>, PackFloat, Matrix, Uniform, LogCurve, Clut};
+                               PackInteger<uint16_t>, PackFloat, Matrix, Uniform, LogCurve, Clut, Steps8};
 
 }  // namespace
 

@@ -46,6 +46,18 @@ struct icFloatClut {
   bool trilinear;        // three inputs interpolated trilinearly instead of tetrahedrally
 };
 
+// The 8-bit codes of values by steps: over [icLogLow, icLogHigh) the floats are cut into bins
+// as a log table of `bits` bits cuts them; each bin holds the code at its start and at most one
+// threshold inside it (infinity for none), and code = start + (x >= threshold ? 1 : 0). `near`
+// is 1 where |x - threshold| <= band, else 0. Values off the bins (below icLogLow, from
+// icLogHigh up, NaN) get code 0 and near 2: the caller settles them.
+struct icStepTable {
+  const int32_t* start;
+  const float* threshold;
+  int bits;
+  float band;
+};
+
 // The kernels of one instruction set.
 struct icFastKernels {
   const char* name;
@@ -72,6 +84,7 @@ struct icFastKernels {
   size_t (*logCurve)(const icLogTable& table, float* values, size_t n, uint16_t* outside);
   // out[o][i] for every output o; `out` does not alias `in`.
   void (*clut)(const icFloatClut& clut, const float* const* in, float* const* out, size_t n);
+  void (*steps8)(const icStepTable& table, const float* values, uint8_t* codes, uint8_t* near, size_t n);
 };
 
 // The plain C++ kernels: the reference every other set gives the same bits as.

@@ -298,6 +298,36 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
   });
 }
 
+void Steps8(const icStepTable& table, const float* values, uint8_t* codes, uint8_t* near, size_t n) {
+  const DF d;
+  const DI di;
+  int32_t lowBits = 0;
+  std::memcpy(&lowBits, &icLogLow, sizeof lowBits);
+  const int shift = 23 - table.bits;
+  const VI low = hn::Set(di, lowBits);
+  const VF logLow = hn::Set(d, icLogLow), logHigh = hn::Set(d, icLogHigh), band = hn::Set(d, table.band);
+  const VI one = hn::Set(di, 1), two = hn::Set(di, 2);
+  ForVectors(d, n, [&](size_t i, size_t count) HWY_ATTR {
+    const VF x = LoadPart(d, values + i, count);
+    const auto onTable = hn::And(hn::Ge(x, logLow), hn::Lt(x, logHigh));
+    const auto onTableI = hn::RebindMask(di, onTable);
+    // Lanes off the bins look up bin 0, and their answers are replaced.
+    const VI bin = hn::ShiftRightSame(hn::IfThenElseZero(onTableI, hn::Sub(hn::BitCast(di, x), low)), shift);
+    const VF threshold = hn::GatherIndex(d, table.threshold, bin);
+    const VI start = hn::GatherIndex(di, table.start, bin);
+    const VI code = hn::Add(start, hn::IfThenElseZero(hn::RebindMask(di, hn::Ge(x, threshold)), one));
+    const auto close = hn::RebindMask(di, hn::Le(hn::Abs(hn::Sub(x, threshold)), band));
+    HWY_ALIGN int32_t codeLanes[kMaxLanes];
+    HWY_ALIGN int32_t nearLanes[kMaxLanes];
+    hn::Store(hn::IfThenElseZero(onTableI, code), di, codeLanes);
+    hn::Store(hn::IfThenElse(onTableI, hn::IfThenElseZero(close, one), two), di, nearLanes);
+    for (size_t j = 0; j < count; ++j) {
+      codes[i + j] = static_cast<uint8_t>(codeLanes[j]);
+      near[i + j] = static_cast<uint8_t>(nearLanes[j]);
+    }
+  });
+}
+
 icKernelLevel TargetKernels() {
   // Reading one channel of interleaved pixels, and writing floats, cost a load and a store a
   // value whichever way they are done; through vectors they measured slower than the plain
@@ -313,7 +343,8 @@ icKernelLevel TargetKernels() {
                                         Matrix,
                                         Uniform,
                                         LogCurve,
-                                        Clut};
+                                        Clut,
+                                        Steps8};
   return {HWY_TARGET, &kernels};
 }
 

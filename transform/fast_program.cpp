@@ -461,6 +461,7 @@ struct CPxlFastProgram::Planes {
   double extras[icMaxStageChannels][icFastBatch];  // the raw extra values of a batch
   uint16_t ties[icFastBatch];                        // pixels near a tie, and their exact codes
   uint8_t tieCodes[icFastBatch][icMaxStageChannels];
+  uint8_t codes[icMaxStageChannels][icFastBatch];  // 8-bit codes through the quantisers
   Planes() {
     for (int c = 0; c < icMaxStageChannels; ++c) {
       front[c] = a[c];
@@ -472,12 +473,141 @@ struct CPxlFastProgram::Planes {
   }
 };
 
+// The 8-bit codes of one output channel as a step function of the value x before its last
+// curve f: code(x) = the number of thresholds at or below x, the k-th threshold being the least
+// float where f(x) x scale + bias reaches k + 0.5 (the exact path stores a code as that value
+// plus 0.5, truncated and clipped). Over [icLogLow, icLogHigh) the floats are cut into bins as a
+// log table's segments are, each holding at most one threshold: the code at its start and that
+// threshold (or infinity) answer with one comparison; other values search the thresholds.
+struct CPxlFastProgram::Quantiser {
+  int bits = 0;
+  std::vector<int32_t> start;    // the code at the start of each bin
+  std::vector<float> threshold;  // the threshold inside each bin, or infinity
+  std::vector<float> steps;      // every threshold, ascending (infinity past the last code)
+  uint8_t nan = 0;               // the code of NaN
+
+  uint8_t Search(float x) const {
+    return static_cast<uint8_t>(std::upper_bound(steps.begin(), steps.end(), x) - steps.begin());
+  }
+};
+
+namespace {
+
+// The floats in order as unsigned keys, and back.
+uint32_t FloatKey(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
+}
+float KeyFloat(uint32_t key) {
+  const uint32_t bits = (key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key;
+  float x = 0;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
+// The code the exact path stores for the value y (before scale and bias).
+int StoredCode(double y, double scale, double bias) {
+  const double x = (y - bias) / scale;
+  return !(x > 0.0) ? 0 : x >= 255.0 ? 255 : static_cast<int>(x + 0.5);
+}
+
+// The quantiser of `curve` (null: none) into the codes of `scale` and `bias`; false where the
+// codes do not rise with the value or the bins cannot part the thresholds.
+bool MakeQuantiser(const CPxlCurveFn* curve, double scale, double bias, CPxlFastProgram::Quantiser& q) {
+  auto code = [&](float x) {
+    const double y = curve != nullptr ? curve->Eval(static_cast<double>(x)) : static_cast<double>(x);
+    return StoredCode(y, scale, bias);
+  };
+  // The codes must not fall as the value rises: checked at points of every octave, both signs.
+  const float inf = INFINITY;
+  const uint32_t lowest = FloatKey(-inf), highest = FloatKey(inf);
+  int before = code(-inf);
+  for (uint32_t key = lowest; key < highest - (1u << 18); key += 1u << 18) {
+    const int now = code(KeyFloat(key));
+    if (now < before) return false;
+    before = now;
+  }
+  if (code(inf) < before) return false;
+  // Each threshold by bisection over the floats in order.
+  q.steps.clear();
+  for (int k = 1; k <= 255; ++k) {
+    uint32_t low = lowest, high = highest;  // code(low) < k <= code(high), or none
+    if (code(KeyFloat(high)) < k) {
+      q.steps.push_back(inf);
+      continue;
+    }
+    if (code(KeyFloat(low)) >= k) {
+      q.steps.push_back(-inf);
+      continue;
+    }
+    while (high - low > 1) {
+      const uint32_t mid = low + (high - low) / 2;
+      if (code(KeyFloat(mid)) >= k) {
+        high = mid;
+      } else {
+        low = mid;
+      }
+    }
+    q.steps.push_back(KeyFloat(high));
+  }
+  q.nan = static_cast<uint8_t>(code(NAN));
+  for (int bits = 7; bits <= 12; ++bits) {
+    const size_t size = icLogTableSize(bits);
+    q.start.assign(size, 0);
+    q.threshold.assign(size, inf);
+    bool parted = true;
+    for (size_t i = 0; i + 1 < size && parted; ++i) {
+      const float a = icLogTablePoint(bits, i), b = icLogTablePoint(bits, i + 1);
+      q.start[i] = q.Search(a);
+      const auto first = std::upper_bound(q.steps.begin(), q.steps.end(), a);
+      const auto last = std::lower_bound(q.steps.begin(), q.steps.end(), b);
+      if (last - first > 1) parted = false;
+      if (last - first == 1) q.threshold[i] = *first;
+    }
+    if (parted) {
+      q.bits = bits;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Runs `pieces` on `v` in double precision.
+void EvalPieces(const std::vector<Piece>& pieces, size_t count, double* v) {
+  double out[icMaxStageChannels] = {};
+  for (size_t k = 0; k < count; ++k) {
+    const Piece& p = pieces[k];
+    switch (p.kind) {
+      case Piece::kAffine:
+        for (int r = 0; r < p.outputs; ++r) {
+          double sum = p.offsets[static_cast<size_t>(r)];
+          for (int c = 0; c < p.inputs; ++c) sum += p.m[static_cast<size_t>(r * p.inputs + c)] * v[c];
+          out[r] = sum;
+        }
+        std::copy(out, out + p.outputs, v);
+        break;
+      case Piece::kCurves:
+        for (int c = 0; c < p.inputs; ++c) {
+          if (p.curves[static_cast<size_t>(c)]) v[c] = p.curves[static_cast<size_t>(c)]->Eval(v[c]);
+        }
+        break;
+      default:
+        p.stage->Eval(v, out);
+        std::copy(out, out + p.outputs, v);
+    }
+  }
+}
+
+}  // namespace
+
 CPxlFastProgram::CPxlFastProgram() = default;
 CPxlFastProgram::~CPxlFastProgram() = default;
 
 std::string CPxlFastProgram::Describe() const {
   std::string words = m_inputTables.empty() ? "" : "table8";
   for (const Op& op : m_ops) words += (words.empty() ? "" : " ") + std::string(op.Word());
+  if (!m_quantisers.empty()) words += (words.empty() ? "" : " ") + std::string("steps8");
   return words;
 }
 
@@ -505,8 +635,34 @@ std::shared_ptr<const CPxlFastProgram> CPxlFastProgram::Build(const CPxlPipeline
     }
     while (first < pieces.size() && pieces[first].kind == Piece::kCurves) ++first;
   }
+  // 8-bit output: the last curves (if they come after what the input tables took) become
+  // quantisers where they can.
+  size_t end = pieces.size();
+  if (out.sample == icFastLayout::k8) {
+    const bool lastCurves = end > first && pieces.back().kind == Piece::kCurves;
+    std::vector<Quantiser> quantisers(static_cast<size_t>(out.channels));
+    std::map<std::vector<double>, size_t> made;  // curves of one definition share a quantiser
+    bool all = true;
+    for (int c = 0; c < out.channels && all; ++c) {
+      const CPxlCurveFn* curve = lastCurves ? pieces.back().curves[static_cast<size_t>(c)].get() : nullptr;
+      std::vector<double> key = curve != nullptr ? Fingerprint(*curve) : std::vector<double>();
+      key.push_back(out.scale[c]);
+      key.push_back(out.bias[c]);
+      auto found = made.find(key);
+      if (found != made.end()) {
+        quantisers[static_cast<size_t>(c)] = quantisers[found->second];
+        continue;
+      }
+      all = MakeQuantiser(curve, out.scale[c], out.bias[c], quantisers[static_cast<size_t>(c)]);
+      made.emplace(std::move(key), static_cast<size_t>(c));
+    }
+    if (all) {
+      program->m_quantisers = std::move(quantisers);
+      if (lastCurves) --end;
+    }
+  }
   Lowering lowering(*program->m_kernels);
-  for (size_t k = first; k < pieces.size(); ++k) {
+  for (size_t k = first; k < end; ++k) {
     const bool integer = in.sample != icFastLayout::kFloat;
     if (!lowering.Add(pieces[k], k == 0 && integer, program->m_ops)) return nullptr;
   }
@@ -527,6 +683,7 @@ std::shared_ptr<const CPxlFastProgram> CPxlFastProgram::Build(const CPxlPipeline
     }
   }
   auto planes = std::make_unique<Planes>();
+  double worst = 0;  // in output codes, or in the quantisers' values
   for (size_t start = 0; start < kCheckPixels; start += icFastBatch) {
     const size_t n = std::min(icFastBatch, kCheckPixels - start);
     float* const* result = program->Evaluate(pixels.data() + start * in.pixelBytes, n, *planes);
@@ -534,27 +691,68 @@ std::shared_ptr<const CPxlFastProgram> CPxlFastProgram::Build(const CPxlPipeline
       const uint8_t* pixel = pixels.data() + (start + i) * in.pixelBytes;
       double values[icMaxStageChannels] = {};
       for (int c = 0; c < in.channels; ++c) values[c] = SampleOf(in, pixel, c) * in.scale[c] + in.bias[c];
-      pipeline.Eval(values, values);
+      if (program->m_quantisers.empty()) {
+        pipeline.Eval(values, values);
+      } else {
+        EvalPieces(pieces, end, values);
+      }
       for (int c = 0; c < out.channels; ++c) {
         if (!std::isfinite(values[c]) || !Close(result[c][i], values[c], icFastTolerance)) return nullptr;
+        const double error = std::fabs(result[c][i] - values[c]);
+        worst = std::max(worst, program->m_quantisers.empty() ? error / out.scale[c] : error);
       }
     }
   }
+  program->m_quantiseBand = std::max(8.0 * worst, 1e-9);
+  if (!program->m_quantisers.empty()) {
+    // The codes through the quantisers, ties settled, against the exact path's.
+    for (size_t start = 0; start < kCheckPixels; start += icFastBatch) {
+      const size_t n = std::min(icFastBatch, kCheckPixels - start);
+      const uint8_t* batch = pixels.data() + start * in.pixelBytes;
+      const size_t ties = program->Quantise(batch, program->Evaluate(batch, n, *planes), n, *planes);
+      for (size_t t = 0; t < ties; ++t) {
+        for (int c = 0; c < out.channels; ++c) planes->codes[c][planes->ties[t]] = planes->tieCodes[t][c];
+      }
+      for (size_t i = 0; i < n; ++i) {
+        double values[icMaxStageChannels] = {};
+        for (int c = 0; c < in.channels; ++c) values[c] = SampleOf(in, batch + i * in.pixelBytes, c) * in.scale[c] + in.bias[c];
+        pipeline.Eval(values, values);
+        for (int c = 0; c < out.channels; ++c) {
+          if (planes->codes[c][i] != StoredCode(values[c], out.scale[c], out.bias[c])) return nullptr;
+        }
+      }
+    }
+  }
+  program->m_tieBand = static_cast<float>(
+      std::min<double>(icFastTieBandMost, std::max<double>(icFastTieBandLeast, 8.0 * worst)));
   return program;
 }
 
 size_t CPxlFastProgram::FindTies(const uint8_t* in, float* const* values, size_t n, Planes& planes) const {
+  // u = code + 0.5 is near a whole number where the code is near a tie; codes beyond the range
+  // clip whatever their fraction.
+  uint8_t near[icFastBatch] = {};
+  const float band = m_tieBand;
+  for (int c = 0; c < m_out.channels; ++c) {
+    const float scale = static_cast<float>(1.0 / m_out.scale[c]);
+    const float bias = static_cast<float>(-m_out.bias[c] / m_out.scale[c]) + 0.5f;
+    const float* v = values[c];
+    for (size_t i = 0; i < n; ++i) {
+      const float u = v[i] * scale + bias;
+      const bool inside = u > 0.0f && u < 256.0f;
+      const float f = inside ? u - static_cast<float>(static_cast<int32_t>(u)) : 0.5f;
+      near[i] = static_cast<uint8_t>(near[i] | (f < band) | (f > 1.0f - band));
+    }
+  }
   size_t count = 0;
   for (size_t i = 0; i < n; ++i) {
-    bool tie = false;
-    for (int c = 0; c < m_out.channels; ++c) {
-      const float code = values[c][i] * static_cast<float>(1.0 / m_out.scale[c]) +
-                         static_cast<float>(-m_out.bias[c] / m_out.scale[c]);
-      // Codes beyond the range clip whatever their fraction.
-      if (code > -0.5f && code < 255.5f) tie = tie || std::fabs(code - std::floor(code) - 0.5f) < icFastTieBand;
-    }
-    if (tie) planes.ties[count++] = static_cast<uint16_t>(i);
+    if (near[i] != 0) planes.ties[count++] = static_cast<uint16_t>(i);
   }
+  SettleTies(in, count, planes);
+  return count;
+}
+
+void CPxlFastProgram::SettleTies(const uint8_t* in, size_t count, Planes& planes) const {
   for (size_t t = 0; t < count; ++t) {
     const uint8_t* pixel = in + planes.ties[t] * m_in.pixelBytes;
     double v[icMaxStageChannels] = {};
@@ -566,6 +764,40 @@ size_t CPxlFastProgram::FindTies(const uint8_t* in, float* const* values, size_t
       planes.tieCodes[t][c] = static_cast<uint8_t>(!(x > 0.0) ? 0.0 : x >= 255.0 ? 255.0 : x + 0.5);
     }
   }
+}
+
+size_t CPxlFastProgram::Quantise(const uint8_t* in, float* const* values, size_t n, Planes& planes) const {
+  uint8_t near[icFastBatch] = {};
+  uint8_t flags[icFastBatch];
+  const auto band = static_cast<float>(m_quantiseBand);
+  for (int c = 0; c < m_out.channels; ++c) {
+    const Quantiser& q = m_quantisers[static_cast<size_t>(c)];
+    const float* v = values[c];
+    uint8_t* codes = planes.codes[c];
+    m_kernels->steps8(icStepTable{q.start.data(), q.threshold.data(), q.bits, band}, v, codes, flags, n);
+    for (size_t i = 0; i < n; ++i) {
+      if (flags[i] != 2) {
+        near[i] = static_cast<uint8_t>(near[i] | flags[i]);
+        continue;
+      }
+      // Off the bins: the thresholds searched.
+      const float x = v[i];
+      if (std::isnan(x)) {
+        codes[i] = q.nan;
+        continue;
+      }
+      const uint8_t k = q.Search(x);
+      codes[i] = k;
+      const bool below = k > 0 && std::fabs(x - q.steps[k - 1u]) <= band;
+      const bool above = k < q.steps.size() && std::fabs(q.steps[k] - x) <= band;
+      near[i] = static_cast<uint8_t>(near[i] | below | above);
+    }
+  }
+  size_t count = 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (near[i] != 0) planes.ties[count++] = static_cast<uint16_t>(i);
+  }
+  SettleTies(in, count, planes);
   return count;
 }
 
@@ -711,6 +943,17 @@ void CPxlFastProgram::Run(const uint8_t* in, size_t inStride, uint8_t* out, size
       const uint8_t* source = from + start * m_in.pixelBytes;
       uint8_t* target = to + start * m_out.pixelBytes;
       float* const* values = Evaluate(source, n, *planes);
+      if (!m_quantisers.empty()) {
+        const size_t ties = Quantise(source, values, n, *planes);
+        CopyExtras(source, target, n, extraFactor, *planes);
+        for (int c = 0; c < m_out.channels; ++c) {
+          const uint8_t* codes = planes->codes[c];
+          uint8_t* at = target + m_out.at[c];
+          for (size_t i = 0; i < n; ++i, at += m_out.pixelBytes) *at = codes[i];
+        }
+        WriteTies(target, ties, *planes);
+        continue;
+      }
       const size_t ties = m_out.sample == icFastLayout::k8 ? FindTies(source, values, n, *planes) : 0;
       CopyExtras(source, target, n, extraFactor, *planes);
       for (int c = 0; c < m_out.channels; ++c) pack(values[c], scale[c], bias[c], target, m_out.pixelBytes, m_out.at[c], n);

@@ -21,10 +21,16 @@
 // The program is then run on a set of inputs beside the exact pipeline; if any output strays
 // by more than icFastTolerance (relative to the larger of the exact value and 1), it is not
 // used and the transform stays on its exact path. With 8-bit output, a pixel whose value in
-// codes lies within icFastTieBand of halfway between two codes is converted exactly, so that
-// the codes are those of the exact path correctly rounded (a tolerance of 8e-6 is 0.002 of a
-// code).
-constexpr float icFastTieBand = 0.0025f;
+// codes lies within the program's tie band of halfway between two codes is converted exactly,
+// so that the codes are those of the exact path correctly rounded: the band is eight times the
+// largest error in codes the check saw, at least icFastTieBandLeast and at most
+// icFastTieBandMost (a tolerance of 8e-6 is 0.002 of a code). Where the program ends in monotone
+// curves (or none), 8-bit codes are found instead from the value before those curves by the
+// thresholds where each code steps up, found exactly on the curve when the program is made: the
+// codes then carry only the error of what comes before, and a value within eight times that
+// error of a threshold is converted exactly.
+constexpr float icFastTieBandLeast = 0.0002f;
+constexpr float icFastTieBandMost = 0.0025f;
 #pragma once
 
 #include <cstddef>
@@ -79,6 +85,7 @@ class CPxlFastProgram {
 
   struct Op;
   struct Planes;
+  struct Quantiser;
 
  private:
   CPxlFastProgram();
@@ -89,6 +96,10 @@ class CPxlFastProgram {
   // Finds the pixels of the batch whose 8-bit output is near a tie, and their exact codes.
   size_t FindTies(const uint8_t* in, float* const* values, size_t n, Planes& planes) const;
   void WriteTies(uint8_t* out, size_t count, const Planes& planes) const;
+  // The 8-bit codes of the batch through the quantisers; pixels near a threshold are found and
+  // settled exactly as FindTies does. Returns the count of such pixels.
+  size_t Quantise(const uint8_t* in, float* const* values, size_t n, Planes& planes) const;
+  void SettleTies(const uint8_t* in, size_t count, Planes& planes) const;
 
   icFastLayout m_in;
   icFastLayout m_out;
@@ -98,4 +109,10 @@ class CPxlFastProgram {
   // The exact pipeline, for the 8-bit outputs that lie too close to halfway between two codes
   // for single precision to round them surely.
   CPxlPipeline m_exact;
+  float m_tieBand = icFastTieBandMost;
+  // With 8-bit output, where the last curves are monotone: each output channel's codes found
+  // from the value before its last curve, by the thresholds where the code steps (see
+  // Quantiser); empty otherwise.
+  std::vector<Quantiser> m_quantisers;
+  double m_quantiseBand = 0;  // relative distance from a threshold that counts as a tie
 };

@@ -279,6 +279,38 @@ TEST(FastKernelsTest, LogTablesGiveThePlainBytesAndOutsiders) {
   }
 }
 
+TEST(FastKernelsTest, StepTablesGiveThePlainBytes) {
+  for (int bits : {3, 8}) {
+    SCOPED_TRACE(testing::Message() << bits << " bits");
+    // Bins with a threshold at their middle, some without, codes rising from bin to bin.
+    const size_t size = icLogTableSize(bits);
+    std::vector<int32_t> start(size);
+    std::vector<float> threshold(size);
+    for (size_t i = 0; i < size; ++i) {
+      start[i] = static_cast<int32_t>(i * 255 / size);
+      const float a = icLogTablePoint(bits, i), b = i + 1 < size ? icLogTablePoint(bits, i + 1) : a;
+      threshold[i] = i % 3 == 0 ? INFINITY : a + (b - a) * 0.5f;
+    }
+    const icStepTable table{start.data(), threshold.data(), bits, 1e-7f};
+    std::vector<float> extra = {icLogLow, std::nextafter(icLogLow, 0.0f), icLogHigh, std::nextafter(icLogHigh, 0.0f)};
+    for (size_t i = 1; i < size; i += 5) {
+      extra.push_back(threshold[i]);
+      extra.push_back(std::nextafter(threshold[i], 0.0f));
+      extra.push_back(icLogTablePoint(bits, i));
+    }
+    const std::vector<float> in = Inputs(icFastBatch, 17, extra);
+    const auto run = [&](const icFastKernels& k, size_t n) {
+      std::vector<uint8_t> codes(n), near(n);
+      k.steps8(table, in.data(), codes.data(), near.data(), n);
+      codes.insert(codes.end(), near.begin(), near.end());
+      return codes;
+    };
+    ForEachLevel([&](const icFastKernels& k) {
+      for (size_t n : BatchSizes()) ExpectSameBytes(run(Plain(), n), run(k, n), "n = " + std::to_string(n));
+    });
+  }
+}
+
 // A colour lookup table of random samples laid out as the kernels read them.
 struct Clut {
   std::vector<float> samples;

@@ -59,8 +59,10 @@ TEST(FastProgram, ChainsBecomeShortPrograms) {
     const char* program;
   };
   const Case cases[] = {
-      // The input curves folded into the 8-bit tables; one matrix; the output curves.
-      {matrix.get(), icFastLayout::k8, icFastLayout::k8, "table8 matrix log log log"},
+      // The input curves folded into the 8-bit tables; one matrix; the output curves as the
+      // values where each 8-bit code steps up.
+      {matrix.get(), icFastLayout::k8, icFastLayout::k8, "table8 matrix steps8"},
+      {matrix.get(), icFastLayout::k8, icFastLayout::k16, "table8 matrix log log log"},
       {matrix.get(), icFastLayout::k16, icFastLayout::k16, "log log log matrix log log log"},
       {matrix.get(), icFastLayout::kFloat, icFastLayout::kFloat, "log log log matrix log log log"},
   };
@@ -73,10 +75,10 @@ TEST(FastProgram, ChainsBecomeShortPrograms) {
   }
   // The table's input curves folded into the 8-bit tables; its output tables; PCS decoding
   // and Lab to XYZ's first part as one matrix; the CIELAB function; the white, the destination's
-  // matrix as one; its output curves.
+  // matrix as one; its output curves as steps of the 8-bit codes.
   auto program = CPxlFastProgram::Build(tables->Pipeline(), Device(icFastLayout::k8, 4), Device(icFastLayout::k8, 3));
   ASSERT_TRUE(program);
-  EXPECT_EQ(program->Describe(), "table8 clut table table table matrix log log log matrix log log log");
+  EXPECT_EQ(program->Describe(), "table8 clut table table table matrix log log log matrix steps8");
 }
 
 // Pixels of `layout`: the corners of the range, then pseudo-random samples.
