@@ -175,10 +175,13 @@ int TonixFuzzTransform(const uint8_t* data, size_t size) {
       if (chain.in.space == 0 || chain.out.space == 0) continue;
       for (int intent = 0; intent < 4; ++intent) {
         for (unsigned bpc = 0; bpc < 2; ++bpc) {
-          // Every sample type on each side over the eight runs of a chain.
+          // Every sample type on each side over the eight runs of a chain. Three runs take the
+          // precomputed path (8 to 8 bits, 16 to 16, 8 bits to float), whose making is the
+          // costly part of a create; the others the exact chain.
           const unsigned sample = static_cast<unsigned>(intent * 2) + bpc;
-          Exercise(chain.profiles, intent, bpc != 0 ? TONIX_TRANSFORM_BPC : 0u, chain.in, chain.out, sample % 4,
-                   (sample / 2 + bpc) % 4);
+          const bool precomputed = sample == 0 || sample == 1 || sample == 4;
+          const unsigned flags = (bpc != 0 ? TONIX_TRANSFORM_BPC : 0u) | (precomputed ? 0u : TONIX_TRANSFORM_EXACT);
+          Exercise(chain.profiles, intent, flags, chain.in, chain.out, sample % 4, (sample / 2 + bpc) % 4);
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <utility>
 
 #include "core/colour.h"
@@ -255,7 +256,6 @@ struct LogTables {
   std::shared_ptr<const std::vector<float>> negative;
   float zero = 0;
   int bits = 0;
-  const CPxlCurveFn* curve = nullptr;  // the curve they were made from
 };
 
 constexpr int kFewestBits = 7, kMostBits = 10;
@@ -299,6 +299,48 @@ std::vector<double> Fingerprint(const CPxlCurveFn& curve) {
     if (std::isnan(v)) v = -HUGE_VAL;
   }
   return values;
+}
+
+// Tables made recently, by the fingerprint of their curve (and whatever else they depend on),
+// shared by the programs of every transform: the curves of the built-in profiles and of the PCS
+// come back in almost every chain. At most kRecentTables of each kind are kept, the one used
+// longest ago going first. Safe from any thread.
+constexpr size_t kRecentTables = 64;
+
+template <class Value>
+class RecentTables {
+ public:
+  std::shared_ptr<const Value> Find(const std::vector<double>& key) {
+    std::lock_guard<std::mutex> held(m_lock);
+    auto found = m_entries.find(key);
+    if (found == m_entries.end()) return nullptr;
+    found->second.first = ++m_clock;
+    return found->second.second;
+  }
+
+  void Remember(std::vector<double> key, std::shared_ptr<const Value> value) {
+    std::shared_ptr<const Value> dropped;  // released after the lock
+    std::lock_guard<std::mutex> held(m_lock);
+    if (m_entries.size() >= kRecentTables && m_entries.find(key) == m_entries.end()) {
+      auto oldest = m_entries.begin();
+      for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->second.first < oldest->second.first) oldest = it;
+      }
+      dropped = std::move(oldest->second.second);
+      m_entries.erase(oldest);
+    }
+    m_entries[std::move(key)] = {++m_clock, std::move(value)};
+  }
+
+ private:
+  std::mutex m_lock;
+  std::map<std::vector<double>, std::pair<uint64_t, std::shared_ptr<const Value>>> m_entries;
+  uint64_t m_clock = 0;
+};
+
+RecentTables<LogTables>& RecentLogTables() {
+  static RecentTables<LogTables> tables;
+  return tables;
 }
 
 class Lowering {
@@ -352,20 +394,19 @@ class Lowering {
     }
     std::vector<double> key = Fingerprint(*curve);
     key.push_back(negative ? 1.0 : 0.0);
-    auto found = m_logs.find(key);
-    if (found == m_logs.end()) {
-      LogTables tables;
-      if (!MakeLog(*curve, negative, m_kernels, tables)) tables = LogTables();
-      tables.curve = curve.get();
-      found = m_logs.emplace(std::move(key), std::move(tables)).first;
+    std::shared_ptr<const LogTables> found = RecentLogTables().Find(key);
+    // Tables made for another curve of the same fingerprint serve where they follow this one.
+    if (found && found->positive &&
+        LogError(*curve, *found->positive, found->zero, found->bits, 1.0, m_kernels, 61) > kCurveTolerance) {
+      found = nullptr;
     }
-    const LogTables& tables = found->second;
-    // Another curve of the same fingerprint shares the tables where they follow it too.
-    if (found->second.positive && found->second.curve != curve.get() &&
-        LogError(*curve, *tables.positive, tables.zero, tables.bits, 1.0, m_kernels, 7) > kCurveTolerance) {
-      op.kind = Op::kExactCurve;
-      return op;
+    if (!found) {
+      auto made = std::make_shared<LogTables>();
+      if (!MakeLog(*curve, negative, m_kernels, *made)) *made = LogTables();
+      found = made;
+      RecentLogTables().Remember(std::move(key), found);
     }
+    const LogTables& tables = *found;
     if (!tables.positive) {
       op.kind = Op::kExactCurve;
       return op;
@@ -400,7 +441,6 @@ class Lowering {
   }
 
   const icFastKernels& m_kernels;
-  std::map<std::vector<double>, LogTables> m_logs;
 };
 
 // A pseudo-random sequence (splitmix64) for the inputs the program is checked on.
@@ -557,13 +597,18 @@ bool MakeQuantiser(const CPxlCurveFn* curve, double scale, double bias, CPxlFast
     q.start.assign(size, 0);
     q.threshold.assign(size, inf);
     bool parted = true;
+    // The bins and the thresholds walked together: `k` counts the thresholds at or below the
+    // start of bin i, `j` those below its end.
+    size_t k = 0, j = 0;
+    const size_t steps = q.steps.size();
     for (size_t i = 0; i + 1 < size && parted; ++i) {
       const float a = icLogTablePoint(bits, i), b = icLogTablePoint(bits, i + 1);
-      q.start[i] = q.Search(a);
-      const auto first = std::upper_bound(q.steps.begin(), q.steps.end(), a);
-      const auto last = std::lower_bound(q.steps.begin(), q.steps.end(), b);
-      if (last - first > 1) parted = false;
-      if (last - first == 1) q.threshold[i] = *first;
+      while (k < steps && q.steps[k] <= a) ++k;
+      j = std::max(j, k);
+      while (j < steps && q.steps[j] < b) ++j;
+      q.start[i] = static_cast<int32_t>(k);
+      if (j - k > 1) parted = false;
+      if (j - k == 1) q.threshold[i] = q.steps[k];
     }
     if (parted) {
       q.bits = bits;
@@ -571,6 +616,26 @@ bool MakeQuantiser(const CPxlCurveFn* curve, double scale, double bias, CPxlFast
     }
   }
   return false;
+}
+
+RecentTables<CPxlFastProgram::Quantiser>& RecentQuantisers() {
+  static RecentTables<CPxlFastProgram::Quantiser> quantisers;
+  return quantisers;
+}
+
+// Whether a quantiser made for another curve of the same fingerprint steps where `curve`'s
+// codes step: checked at every 16th threshold and the float below it.
+bool QuantiserFits(const CPxlCurveFn* curve, double scale, double bias, const CPxlFastProgram::Quantiser& q) {
+  if (q.bits == 0) return true;  // none could be made: the same will hold
+  for (size_t k = 0; k < q.steps.size(); k += 16) {
+    const float t = q.steps[k];
+    if (!std::isfinite(t)) continue;
+    const auto code = [&](float x) {
+      return StoredCode(curve != nullptr ? curve->Eval(static_cast<double>(x)) : static_cast<double>(x), scale, bias);
+    };
+    if (code(t) < static_cast<int>(k) + 1 || code(std::nextafter(t, -INFINITY)) >= static_cast<int>(k) + 1) return false;
+  }
+  return true;
 }
 
 // Runs `pieces` on `v` in double precision.
@@ -641,20 +706,23 @@ std::shared_ptr<const CPxlFastProgram> CPxlFastProgram::Build(const CPxlPipeline
   if (out.sample == icFastLayout::k8) {
     const bool lastCurves = end > first && pieces.back().kind == Piece::kCurves;
     std::vector<Quantiser> quantisers(static_cast<size_t>(out.channels));
-    std::map<std::vector<double>, size_t> made;  // curves of one definition share a quantiser
     bool all = true;
     for (int c = 0; c < out.channels && all; ++c) {
       const CPxlCurveFn* curve = lastCurves ? pieces.back().curves[static_cast<size_t>(c)].get() : nullptr;
       std::vector<double> key = curve != nullptr ? Fingerprint(*curve) : std::vector<double>();
       key.push_back(out.scale[c]);
       key.push_back(out.bias[c]);
-      auto found = made.find(key);
-      if (found != made.end()) {
-        quantisers[static_cast<size_t>(c)] = quantisers[found->second];
-        continue;
+      // Curves of one definition share a quantiser, made once in a while.
+      std::shared_ptr<const Quantiser> found = RecentQuantisers().Find(key);
+      if (found && !QuantiserFits(curve, out.scale[c], out.bias[c], *found)) found = nullptr;
+      if (!found) {
+        auto made = std::make_shared<Quantiser>();
+        if (!MakeQuantiser(curve, out.scale[c], out.bias[c], *made)) made->bits = 0;
+        found = made;
+        RecentQuantisers().Remember(std::move(key), found);
       }
-      all = MakeQuantiser(curve, out.scale[c], out.bias[c], quantisers[static_cast<size_t>(c)]);
-      made.emplace(std::move(key), static_cast<size_t>(c));
+      all = found->bits != 0;
+      if (all) quantisers[static_cast<size_t>(c)] = *found;
     }
     if (all) {
       program->m_quantisers = std::move(quantisers);
