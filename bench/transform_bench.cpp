@@ -49,6 +49,7 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "tests/support/pixel_samples.h"
 #include "tonix.h"
 
 namespace {
@@ -79,18 +80,14 @@ class Sequence {
   uint64_t state_;
 };
 
-unsigned Channels(unsigned format) { return TONIX_PIXEL_CHANNELS(format); }
-unsigned Samples(unsigned format) { return TONIX_PIXEL_CHANNELS(format) + TONIX_PIXEL_EXTRA(format); }
-size_t SampleSize(unsigned format) {
-  constexpr size_t kSizes[] = {1, 2, 4, 8};
-  return kSizes[TONIX_PIXEL_SAMPLE(format)];
-}
-size_t PixelSize(unsigned format) { return Samples(format) * SampleSize(format); }
-bool IsInteger(unsigned format) { return TONIX_PIXEL_SAMPLE(format) <= TONIX_SAMPLE_16; }
-double FullScale(unsigned format) {
-  constexpr double kScales[] = {255, 65535, 1, 1};
-  return kScales[TONIX_PIXEL_SAMPLE(format)];
-}
+using tonix_pixels::Channels;
+using tonix_pixels::FullScale;
+using tonix_pixels::GetSample;
+using tonix_pixels::IsInteger;
+using tonix_pixels::PixelSize;
+using tonix_pixels::Samples;
+using tonix_pixels::SampleSize;
+
 // The same format with its colour channels alone, and the same with `sample` samples.
 unsigned ColourOnly(unsigned format, unsigned sample) {
   return TONIX_PIXEL_FORMAT(TONIX_PIXEL_SPACE(format), Channels(format), 0, sample, 0);
@@ -116,29 +113,6 @@ void PutFraction(unsigned format, unsigned char* at, uint32_t f) {
     default: {
       const double s = f / 16777215.0;
       std::memcpy(at, &s, sizeof s);
-    }
-  }
-}
-
-// A sample of `format` as a number: the integer code, or the float or double value.
-double GetSample(unsigned format, const unsigned char* at) {
-  switch (TONIX_PIXEL_SAMPLE(format)) {
-    case TONIX_SAMPLE_8:
-      return *at;
-    case TONIX_SAMPLE_16: {
-      uint16_t s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
-    }
-    case TONIX_SAMPLE_FLOAT: {
-      float s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
-    }
-    default: {
-      double s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
     }
   }
 }

@@ -22,6 +22,7 @@
 
 #include "api/api_test_util.h"
 #include "api/corpus.h"
+#include "support/pixel_samples.h"
 
 namespace tonix_test {
 namespace {
@@ -34,17 +35,17 @@ constexpr double kNoBound = std::numeric_limits<double>::infinity();
 
 // ---- Formats -------------------------------------------------------------------------------
 
-unsigned Channels(unsigned format) { return TONIX_PIXEL_CHANNELS(format); }
-unsigned Extras(unsigned format) { return TONIX_PIXEL_EXTRA(format); }
-unsigned Samples(unsigned format) { return Channels(format) + Extras(format); }
-size_t SampleSize(unsigned format) {
-  constexpr size_t kSizes[] = {1, 2, 4, 8};
-  return kSizes[TONIX_PIXEL_SAMPLE(format)];
-}
-size_t PixelSize(unsigned format) { return Samples(format) * SampleSize(format); }
-bool IsInteger(unsigned format) { return TONIX_PIXEL_SAMPLE(format) <= TONIX_SAMPLE_16; }
+using tonix_pixels::Channels;
+using tonix_pixels::Extras;
+using tonix_pixels::FullScale;
+using tonix_pixels::GetSample;
+using tonix_pixels::IsInteger;
+using tonix_pixels::PixelSize;
+using tonix_pixels::PutSample;
+using tonix_pixels::Samples;
+using tonix_pixels::SampleSize;
+
 bool IsLab(unsigned format) { return TONIX_PIXEL_SPACE(format) == TONIX_SPACE_LAB; }
-double FullScale(unsigned format) { return TONIX_PIXEL_SAMPLE(format) == TONIX_SAMPLE_8 ? 255 : 65535; }
 // The same space and colour channels, without extras or order flags, in `sample`.
 unsigned ColourOnly(unsigned format, unsigned sample) {
   return TONIX_PIXEL_FORMAT(TONIX_PIXEL_SPACE(format), Channels(format), 0, sample, 0);
@@ -60,59 +61,15 @@ size_t ExtraAt(unsigned format, unsigned e) {
   return ((format & TONIX_PIXEL_EXTRA_FIRST) != 0 ? e : Channels(format) + e) * SampleSize(format);
 }
 
-// A sample as a number: the integer code, or the float or double value.
-double Get(unsigned format, const unsigned char* at) {
-  switch (TONIX_PIXEL_SAMPLE(format)) {
-    case TONIX_SAMPLE_8:
-      return *at;
-    case TONIX_SAMPLE_16: {
-      uint16_t s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
-    }
-    case TONIX_SAMPLE_FLOAT: {
-      float s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
-    }
-    default: {
-      double s = 0;
-      std::memcpy(&s, at, sizeof s);
-      return s;
-    }
-  }
-}
-
-// Writes `v`, a code for integer samples (already in range) or a value.
-void Put(unsigned format, unsigned char* at, double v) {
-  switch (TONIX_PIXEL_SAMPLE(format)) {
-    case TONIX_SAMPLE_8:
-      *at = static_cast<unsigned char>(v);
-      break;
-    case TONIX_SAMPLE_16: {
-      const auto s = static_cast<uint16_t>(v);
-      std::memcpy(at, &s, sizeof s);
-      break;
-    }
-    case TONIX_SAMPLE_FLOAT: {
-      const auto s = static_cast<float>(v);
-      std::memcpy(at, &s, sizeof s);
-      break;
-    }
-    default:
-      std::memcpy(at, &v, sizeof v);
-  }
-}
-
 // Writes the fraction `f` of a channel's range: codes 0 to full scale for integers (f in
 // 0..1); as float or double, device values are f itself, Lab L is 100 f and a, b 255 f - 128.
 void PutFraction(unsigned format, unsigned char* at, bool colour, unsigned channel, double f) {
   if (IsInteger(format)) {
-    Put(format, at, std::nearbyint(std::clamp(f, 0.0, 1.0) * FullScale(format)));
+    PutSample(format, at, std::nearbyint(std::clamp(f, 0.0, 1.0) * FullScale(format)));
   } else if (colour && IsLab(format)) {
-    Put(format, at, channel == 0 ? 100 * f : 255 * f - 128);
+    PutSample(format, at, channel == 0 ? 100 * f : 255 * f - 128);
   } else {
-    Put(format, at, f);
+    PutSample(format, at, f);
   }
 }
 
@@ -283,7 +240,7 @@ struct Errors {
 };
 
 double Sample(unsigned format, const Bytes& pixels, size_t i, unsigned c) {
-  return Get(format, pixels.data() + i * PixelSize(format) + ColourAt(format, c));
+  return GetSample(format, pixels.data() + i * PixelSize(format) + ColourAt(format, c));
 }
 
 // The exact value of colour sample `c` of pixel `i` as the output's code.
@@ -326,8 +283,8 @@ Errors Measure(const Chain& chain, const Outputs& o, int lab) {
       for (unsigned c = 0; c < n; ++c) {
         const double got = Sample(chain.out, o.fast, i, c);
         const double want = RoundedExact(chain, o, i, c);
-        Put(colour, got_codes.data() + at + ColourAt(colour, c), got);
-        Put(colour, want_codes.data() + at + ColourAt(colour, c), want);
+        PutSample(colour, got_codes.data() + at + ColourAt(colour, c), got);
+        PutSample(colour, want_codes.data() + at + ColourAt(colour, c), want);
         e.codes.Take(std::fabs(got - want), i);
         same = same && got == want;
         e.equal += got == want;
@@ -404,7 +361,7 @@ std::string Describe(const Chain& chain, const Outputs& o, size_t i) {
   std::vector<double> want;
   for (unsigned c = 0; c < Channels(chain.in); ++c) in.push_back(Sample(chain.in, o.in, i, c));
   for (unsigned x = 0; x < Extras(chain.in); ++x) {
-    in.push_back(Get(chain.in, o.in.data() + i * PixelSize(chain.in) + ExtraAt(chain.in, x)));
+    in.push_back(GetSample(chain.in, o.in.data() + i * PixelSize(chain.in) + ExtraAt(chain.in, x)));
   }
   for (unsigned c = 0; c < Channels(chain.out); ++c) {
     got.push_back(Sample(chain.out, o.fast, i, c));
