@@ -10,9 +10,7 @@ size_t icLogTableSize(int bits) {
 }
 
 float icLogTablePoint(int bits, size_t i) {
-  uint32_t low = 0;
-  std::memcpy(&low, &icLogLow, sizeof low);
-  const uint32_t pattern = low + static_cast<uint32_t>(i << (23 - bits));
+  const uint32_t pattern = icLogLowBits() + static_cast<uint32_t>(i << (23 - bits));
   float x = 0;
   std::memcpy(&x, &pattern, sizeof x);
   return x;
@@ -93,8 +91,6 @@ void Uniform(const icUniformTable& table, float* values, size_t n) {
 }
 
 size_t LogCurve(const icLogTable& table, float* values, size_t n, uint16_t* outside) {
-  uint32_t low = 0;
-  std::memcpy(&low, &icLogLow, sizeof low);
   const int shift = 23 - table.bits;
   const uint32_t mask = (1u << shift) - 1u;
   const float fraction = 1.0f / static_cast<float>(1u << shift);
@@ -103,9 +99,7 @@ size_t LogCurve(const icLogTable& table, float* values, size_t n, uint16_t* outs
   for (size_t i = 0; i < n; ++i) {
     const float x = values[i];
     if (x >= icLogLow && x < icLogHigh) {
-      uint32_t bitsOf = 0;
-      std::memcpy(&bitsOf, &x, sizeof bitsOf);
-      const uint32_t offset = bitsOf - low;
+      const uint32_t offset = icLogOffset(x);
       const uint32_t k = offset >> shift;
       const float f = static_cast<float>(offset & mask) * fraction;
       const float a = table.entries[k], b = table.entries[k + 1];
@@ -206,15 +200,11 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
 }
 
 void Steps8(const icStepTable& table, const float* values, uint8_t* codes, uint8_t* near, size_t n) {
-  uint32_t low = 0;
-  std::memcpy(&low, &icLogLow, sizeof low);
   const int shift = 23 - table.bits;
   for (size_t i = 0; i < n; ++i) {
     const float x = values[i];
     if (x >= icLogLow && x < icLogHigh) {
-      uint32_t bitsOf = 0;
-      std::memcpy(&bitsOf, &x, sizeof bitsOf);
-      const uint32_t bin = (bitsOf - low) >> shift;
+      const uint32_t bin = icLogOffset(x) >> shift;
       const float threshold = table.threshold[bin];
       codes[i] = static_cast<uint8_t>(table.start[bin] + (x >= threshold ? 1 : 0));
       near[i] = std::fabs(x - threshold) <= table.band ? 1 : 0;

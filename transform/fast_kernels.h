@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // Values are converted in batches of this many pixels.
 constexpr size_t icFastBatch = 256;
@@ -31,6 +32,18 @@ struct icLogTable {
 constexpr float icLogLow = 0x1p-64f;
 constexpr float icLogHigh = 4.0f;
 size_t icLogTableSize(int bits);
+// The bit pattern of icLogLow, and how far that of `x` lies beyond it: shifted right by
+// 23 - bits, the segment (or bin) of a table of `bits` bits that holds x in [icLogLow, icLogHigh).
+inline uint32_t icLogLowBits() {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &icLogLow, sizeof bits);
+  return bits;
+}
+inline uint32_t icLogOffset(float x) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits - icLogLowBits();
+}
 // The input at entry `i` of a table of `bits` bits.
 float icLogTablePoint(int bits, size_t i);
 

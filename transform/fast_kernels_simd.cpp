@@ -135,13 +135,17 @@ void Uniform(const icUniformTable& table, float* values, size_t n) {
   });
 }
 
+// icLogOffset of each lane on the table, 0 in the others (which then read entry 0).
+template <class M>
+HWY_INLINE VI LogOffset(DI di, VF x, M onTable) {
+  const VI low = hn::Set(di, static_cast<int32_t>(icLogLowBits()));
+  return hn::IfThenElseZero(onTable, hn::Sub(hn::BitCast(di, x), low));
+}
+
 size_t LogCurve(const icLogTable& table, float* values, size_t n, uint16_t* outside) {
   const DF d;
   const DI di;
-  int32_t lowBits = 0;
-  std::memcpy(&lowBits, &icLogLow, sizeof lowBits);
   const int shift = 23 - table.bits;
-  const VI low = hn::Set(di, lowBits);
   const VI mask = hn::Set(di, static_cast<int32_t>((1u << shift) - 1u));
   const VF fraction = hn::Set(d, 1.0f / static_cast<float>(1u << shift));
   const VF logLow = hn::Set(d, icLogLow), logHigh = hn::Set(d, icLogHigh), zero = hn::Zero(d);
@@ -154,7 +158,7 @@ size_t LogCurve(const icLogTable& table, float* values, size_t n, uint16_t* outs
     const auto onTable = hn::And(hn::Ge(x, logLow), hn::Lt(x, logHigh));
     const auto belowTable = hn::And(hn::Ge(x, zero), hn::Lt(x, logLow));
     // Lanes off the table look up entry 0 and are not written.
-    const VI offset = hn::IfThenElseZero(hn::RebindMask(di, onTable), hn::Sub(hn::BitCast(di, x), low));
+    const VI offset = LogOffset(di, x, hn::RebindMask(di, onTable));
     const VI k = hn::ShiftRightSame(offset, shift);
     const VF f = hn::Mul(hn::ConvertTo(d, hn::And(offset, mask)), fraction);
     const VF a = hn::GatherIndex(d, table.entries, k), b = hn::GatherIndex(d, table.entries + 1, k);
@@ -301,10 +305,7 @@ void Clut(const icFloatClut& c, const float* const* in, float* const* out, size_
 void Steps8(const icStepTable& table, const float* values, uint8_t* codes, uint8_t* near, size_t n) {
   const DF d;
   const DI di;
-  int32_t lowBits = 0;
-  std::memcpy(&lowBits, &icLogLow, sizeof lowBits);
   const int shift = 23 - table.bits;
-  const VI low = hn::Set(di, lowBits);
   const VF logLow = hn::Set(d, icLogLow), logHigh = hn::Set(d, icLogHigh), band = hn::Set(d, table.band);
   const VI one = hn::Set(di, 1), two = hn::Set(di, 2);
   ForVectors(d, n, [&](size_t i, size_t count) HWY_ATTR {
@@ -312,7 +313,7 @@ void Steps8(const icStepTable& table, const float* values, uint8_t* codes, uint8
     const auto onTable = hn::And(hn::Ge(x, logLow), hn::Lt(x, logHigh));
     const auto onTableI = hn::RebindMask(di, onTable);
     // Lanes off the bins look up bin 0, and their answers are replaced.
-    const VI bin = hn::ShiftRightSame(hn::IfThenElseZero(onTableI, hn::Sub(hn::BitCast(di, x), low)), shift);
+    const VI bin = hn::ShiftRightSame(LogOffset(di, x, onTableI), shift);
     const VF threshold = hn::GatherIndex(d, table.threshold, bin);
     const VI start = hn::GatherIndex(di, table.start, bin);
     const VI code = hn::Add(start, hn::IfThenElseZero(hn::RebindMask(di, hn::Ge(x, threshold)), one));
